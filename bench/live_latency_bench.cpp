@@ -10,10 +10,12 @@
 // frame in a table shared with this process (keyed by camera, frame time and sequence number,
 // which the frame's own header carries), and the surface's window notes the moment it paints each
 // cell, after the picture the cell shows. The latency of a painted picture is the paint's moment
-// less the send's, on the machine's monotonic clock; a picture replaced before it was painted has
-// none and is counted apart. Prints the 50th and 99th percentiles and the maximum over the
-// measured span (goal: p99 at most two frame times, 66 ms; no picture later than 200 ms), and the
-// pauses of the sites and the frames dropped meanwhile. --seconds=N measures N seconds (10 by
+// less the send's, on the machine's monotonic clock; a picture replaced before it was painted never
+// reached the screen and counts as later than any painted one. Prints how many were never painted
+// (with, per cell, those and the pictures that came close behind the one before), the 50th and 99th
+// percentiles and the maximum over the measured span (goal: p99 at most two frame times, 66 ms; no
+// picture later than 200 ms, none never painted), and the pauses of the sites and the frames
+// dropped meanwhile. --seconds=N measures N seconds (10 by
 // default, 30 with --long).
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
@@ -37,6 +39,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,10 +48,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -119,12 +124,35 @@ public:
     // (noted after the hand-over, so a paint that comes between them is put on the picture
     // before, which can only make the figures later than they are).
     void Handed(int cell, const FrameKey& key) {
+        const int64_t now = MonotonicNs();
         std::lock_guard lock(m_lock);
-        m_handed[size_t(cell)] = key;
-        m_hasHanded[size_t(cell)] = true;
+        const size_t c = size_t(cell);
+        if (measuring.load()) {
+            // The picture the cell was to show next is replaced before a paint showed it.
+            if (m_hasHanded[c] && !(m_hasPainted[c] && m_painted[c] == m_handed[c]))
+                ++unpaintedByCell[c];
+            // A picture close behind the one before it, for a camera that sends every 33 ms; and
+            // whether the site already sent it so (else the client's own road bunched them).
+            if (m_lastHandedNs[c] != 0 && now - m_lastHandedNs[c] < kCloseBehindNs) {
+                ++closeBehindByCell[c];
+                const int64_t sent = m_stamps.Find(key), sentBefore = m_stamps.Find(m_handed[c]);
+                if (sent != 0 && sentBefore != 0 && sent - sentBefore < kCloseBehindNs)
+                    ++sentCloseBehind;
+            }
+        }
+        m_lastHandedNs[c] = now;
+        m_handed[c] = key;
+        m_hasHanded[c] = true;
     }
 
-    bool measuring = false;
+    // Per cell, while measuring: pictures replaced before a paint showed them, as the cell's paints
+    // tell it, and pictures handed over within a third of a frame time of the one before.
+    static constexpr int64_t kCloseBehindNs = 11000000;
+    std::array<uint64_t, kCells> unpaintedByCell{};
+    std::array<uint64_t, kCells> closeBehindByCell{};
+    uint64_t sentCloseBehind = 0;
+
+    std::atomic<bool> measuring{false};
     std::vector<double> latenciesMs; // the UI thread's own
     uint64_t unknown = 0;            // painted pictures whose send was not found
 
@@ -141,11 +169,14 @@ protected:
                 return;
             key = m_handed[cell];
         }
-        // A cell painted again without a new picture says nothing new.
-        if (m_hasPainted[cell] && m_painted[cell] == key)
-            return;
-        m_painted[cell] = key;
-        m_hasPainted[cell] = true;
+        {
+            // A cell painted again without a new picture says nothing new.
+            std::lock_guard lock(m_lock);
+            if (m_hasPainted[cell] && m_painted[cell] == key)
+                return;
+            m_painted[cell] = key;
+            m_hasPainted[cell] = true;
+        }
         if (!measuring)
             return;
         const int64_t sent = m_stamps.Find(key);
@@ -163,6 +194,7 @@ private:
     std::array<bool, kCells> m_hasHanded{};
     std::array<FrameKey, kCells> m_painted{};
     std::array<bool, kCells> m_hasPainted{};
+    std::array<int64_t, kCells> m_lastHandedNs{};
 };
 
 // The main window as the sessions and the live decode thread see it (the pause and resume of every
@@ -193,11 +225,22 @@ private:
     PaintClock& m_clock;
 };
 
-double Percentile(std::vector<double> sorted, double p) {
-    if (sorted.empty())
+// The p-th percentile of the painted pictures' latencies (sorted) together with the pictures that
+// were never painted, which count as later than any painted one: infinity when it falls on one.
+double Percentile(const std::vector<double>& sorted, uint64_t unpainted, double p) {
+    const size_t all = sorted.size() + size_t(unpainted);
+    if (all == 0)
         return 0;
-    const size_t i = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
-    return sorted[i];
+    const size_t i = std::min(all - 1, size_t(p * double(all - 1) + 0.5));
+    return i < sorted.size() ? sorted[i] : INFINITY;
+}
+
+std::string Ms(double ms) {
+    if (std::isinf(ms))
+        return "never painted";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", ms);
+    return text;
 }
 
 } // namespace
@@ -274,9 +317,15 @@ int main(int argc, char** argv) {
         refused0 += g_apSiteSession[i]->GetLiveReceiver().GetRefusedCount();
     }
     clock.measuring = true;
+    rusage usage0{};
+    getrusage(RUSAGE_SELF, &usage0);
+    const double cpu0 = bench::ProcessCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     bench::RunLoopFor(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = bench::ProcessCpuSeconds() - cpu0;
+    rusage usage1{};
+    getrusage(RUSAGE_SELF, &usage1);
     clock.measuring = false;
     const ui::VideoSurfaceStats after = surface.GetStats();
     uint64_t paused = 0, refused = 0;
@@ -296,8 +345,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> sorted = clock.latenciesMs;
     std::sort(sorted.begin(), sorted.end());
-    const double p50 = Percentile(sorted, 0.50), p99 = Percentile(sorted, 0.99);
-    const double worst = sorted.empty() ? 0 : sorted.back();
+    // A picture replaced before it was painted never reached the screen: it is as late as can be.
+    const uint64_t unpainted = after.replaced - before.replaced;
+    const double p50 = Percentile(sorted, unpainted, 0.50), p99 = Percentile(sorted, unpainted, 0.99);
+    const double worst = unpainted > 0 ? INFINITY : sorted.empty() ? 0 : sorted.back();
+    const double worstPainted = sorted.empty() ? 0 : sorted.back();
     std::printf(
         "\nLive latency, site send to painted: %d sessions, one camera each, %dx%d H.263 at %u pictures/s "
         "(%d pictures/s), through the receive threads, the live frame queue, the decode thread and its "
@@ -306,8 +358,33 @@ int main(int argc, char** argv) {
         bench::LoadText().c_str());
     std::printf("pictures painted:                  %10.1f /s (offered %d /s)\n",
                 double(after.painted - before.painted) / wall, kSessions * int(kRate));
-    std::printf("pictures replaced before painting: %10llu\n",
-                static_cast<unsigned long long>(after.replaced - before.replaced));
+    std::printf(
+        "pictures never painted:            %10llu of %llu handed over (%.2f %%; replaced before a paint "
+        "showed them, counted as late)\n",
+        static_cast<unsigned long long>(unpainted),
+        static_cast<unsigned long long>(after.handed - before.handed),
+        after.handed > before.handed ? 100.0 * double(unpainted) / double(after.handed - before.handed)
+                                     : 0.0);
+    std::string cells;
+    for (int c = 0; c < kCells; ++c)
+        if (clock.unpaintedByCell[size_t(c)] != 0 || clock.closeBehindByCell[size_t(c)] != 0)
+            cells += " " + std::to_string(c) + ":" + std::to_string(clock.unpaintedByCell[size_t(c)]) + "/" +
+                     std::to_string(clock.closeBehindByCell[size_t(c)]);
+    std::printf("by cell, never painted/handed over within %lld ms of the one before:%s\n",
+                static_cast<long long>(PaintClock::kCloseBehindNs / 1000000),
+                cells.empty() ? " none" : cells.c_str());
+    // Threads of this process put off their processor before they were done: by the other
+    // threads of the road, or by other programs that run on the same processors.
+    std::printf("CPU of this process: %.2f processors; put off their processor: %.0f /s\n", cpu / wall,
+                double(usage1.ru_nivcsw - usage0.ru_nivcsw) / wall);
+    uint64_t closeBehind = 0;
+    for (const uint64_t n : clock.closeBehindByCell)
+        closeBehind += n;
+    std::printf("handed over close behind the one before: %llu, of them sent so by the site: %llu; still to "
+                "be painted at the end: %lld (at most one a cell)\n",
+                static_cast<unsigned long long>(closeBehind),
+                static_cast<unsigned long long>(clock.sentCloseBehind),
+                static_cast<long long>(after.handed - after.painted - after.replaced));
     std::printf("painted pictures timed:            %10zu (send not found: %llu)\n", sorted.size(),
                 static_cast<unsigned long long>(clock.unknown));
     std::printf(
@@ -315,6 +392,9 @@ int main(int argc, char** argv) {
         "%llu)\n",
         static_cast<unsigned long long>(pauses), static_cast<unsigned long long>(paused - paused0),
         static_cast<unsigned long long>(refused - refused0));
-    std::printf("latency, ms: p50 %.1f  p99 %.1f  max %.1f (goal: p99 <= 66, max <= 200)\n", p50, p99, worst);
+    std::printf(
+        "latency, ms, the pictures never painted among them: p50 %s  p99 %s  max %s (goal: p99 <= 66, "
+        "max <= 200); of the painted alone: max %.1f\n",
+        Ms(p50).c_str(), Ms(p99).c_str(), Ms(worst).c_str(), worstPainted);
     return sorted.empty() ? 1 : 0;
 }

@@ -165,6 +165,7 @@ function(dz_add_fuzz name)
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name}_fuzz PRIVATE ${ARG_DEPS})
+    add_dependencies(dz_fuzz ${name}_fuzz)
   endif()
 endfunction()
 

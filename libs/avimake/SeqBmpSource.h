@@ -52,10 +52,8 @@ private:
 
     CThreadMakeAVI* m_maker;
     SYSTEMTIME m_partStart;
-    SYSTEMTIME m_partEnd;
     int64_t m_partSeconds;
     int64_t m_partDuration;
-    bool m_keepGaps;
     plat::media::AviTimeline m_timeline;
     SYSTEMTIME m_frameTime{};
     bool m_finished = false;

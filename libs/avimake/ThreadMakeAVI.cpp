@@ -61,10 +61,10 @@ bool CThreadMakeAVI::InitSetup(CDBFrameBuffQueue* queue, ft::tagDIZUDE_AVI_BACKU
                                const char* overlayTemplate, int partMinutes, SYSTEMTIME start, SYSTEMTIME end,
                                int minimumFreeMb, int aviCompressorFlag, int width, int height,
                                int fullName) {
-    // A part length of 0 would divide by zero, and a picture beyond the maker's buffers would
-    // overrun them: neither export is made.
-    if (!queue || partMinutes < 1 || width < 1 || height < 1 || width > plat::media::kMaxPictureWidth ||
-        height > plat::media::kMaxPictureHeight)
+    // A part length of 0 would divide by zero, one beyond the longest part would overflow the part's time
+    // line, and a picture beyond the maker's buffers would overrun them: no such export is made.
+    if (!queue || partMinutes < 1 || partMinutes > plat::media::AviPartPlan::kMaxSplitMinutes || width < 1 ||
+        height < 1 || width > plat::media::kMaxPictureWidth || height > plat::media::kMaxPictureHeight)
         return false;
     m_pQueue = queue;
     m_Init = init;

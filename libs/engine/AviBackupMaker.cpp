@@ -119,8 +119,9 @@ long CAviBackupMaker::MakeParts(long partNumber) {
     SYSTEMTIME localEnd{};
     m_pThread->GetVStartTime().GetLocalSystemTime(zone, &localStart, nullptr);
     m_pThread->GetVEndTime().GetLocalSystemTime(zone, &localEnd, nullptr);
-    const plat::media::AviPartPlan plan(localStart, localEnd,
-                                        static_cast<int>(std::min<long>(m_nSplitMinutes, 1 << 20)));
+    const plat::media::AviPartPlan plan(
+        localStart, localEnd,
+        static_cast<int>(std::min<long>(m_nSplitMinutes, plat::media::AviPartPlan::kMaxSplitMinutes)));
     m_bFirstPart = true;
     m_bCarried = false;
     bool failed = false;

@@ -443,10 +443,7 @@ RegNode* MakeKey(RegTree& tree, size_t root, const std::vector<std::string_view>
     for (std::string_view name : names) {
         RegNode* next = node->FindSubKey(name);
         if (!next) {
-            node->subkeys.push_back(std::make_unique<RegNode>());
-            next = node->subkeys.back().get();
-            next->name = std::string(name);
-            next->isVolatile = isVolatile || node->isVolatile;
+            next = &node->AddSubKey(std::string(name), isVolatile || node->isVolatile);
             (next->isVolatile ? changes.volatileFile : changes.main) = true;
         }
         node = next;
@@ -509,17 +506,14 @@ long Settings::DeleteKey(Hive hive, std::string_view path) {
         auto* parent = const_cast<RegNode*>(FindKey(tree, root, names));
         if (!parent)
             return kRegNotFound;
-        auto& subkeys = parent->subkeys;
-        for (auto it = subkeys.begin(); it != subkeys.end(); ++it) {
-            if (!EqualsNoCase((*it)->name, last))
-                continue;
-            changes.main = !(*it)->isVolatile;
-            changes.volatileFile = (*it)->HoldsVolatile();
-            changes.volatileFirst = true;
-            subkeys.erase(it);
-            return kRegOk;
-        }
-        return kRegNotFound;
+        const RegNode* key = parent->FindSubKey(last);
+        if (!key)
+            return kRegNotFound;
+        changes.main = !key->isVolatile;
+        changes.volatileFile = key->HoldsVolatile();
+        changes.volatileFirst = true;
+        parent->RemoveSubKey(last);
+        return kRegOk;
     });
 }
 
@@ -553,10 +547,8 @@ long Settings::SetValue(Hive hive, std::string_view path, std::string_view name,
         if (value && value->type == type && value->data.size() == size &&
             (size == 0 || std::memcmp(value->data.data(), bytes, size) == 0))
             return kRegOk; // unchanged: no rewrite
-        if (!value) {
-            key->values.push_back(RegNamedValue{std::string(name), type, {}});
-            value = &key->values.back();
-        }
+        if (!value)
+            value = &key->AddValue(RegNamedValue{std::string(name), type, {}});
         value->type = type;
         value->data.assign(bytes, bytes + size);
         NoteChangeOf(*key, changes);
@@ -573,27 +565,23 @@ long Settings::DeleteValue(Hive hive, std::string_view path, std::string_view na
         auto* key = const_cast<RegNode*>(FindKey(tree, root, names));
         if (!key)
             return kRegNotFound;
-        for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-            if (EqualsNoCase(it->name, name)) {
-                key->values.erase(it);
-                NoteChangeOf(*key, changes);
-                return kRegOk;
-            }
-        }
-        return kRegNotFound;
+        if (!key->RemoveValue(name))
+            return kRegNotFound;
+        NoteChangeOf(*key, changes);
+        return kRegOk;
     });
 }
 
 long Settings::EnumSubKeys(Hive hive, std::string_view path, std::vector<std::string>& names) {
     return ListNames(hive, path, names, [](const RegNode& key, std::vector<std::string>& out) {
-        for (const auto& child : key.subkeys)
+        for (const auto& child : key.SubKeys())
             out.push_back(child->name);
     });
 }
 
 long Settings::EnumValues(Hive hive, std::string_view path, std::vector<std::string>& names) {
     return ListNames(hive, path, names, [](const RegNode& key, std::vector<std::string>& out) {
-        for (const auto& value : key.values)
+        for (const auto& value : key.Values())
             out.push_back(value.name);
     });
 }

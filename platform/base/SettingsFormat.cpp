@@ -210,12 +210,7 @@ bool ParseSection(std::string_view inner, ParseState& state) {
         // Keys above one that was written by hand before its parent come into being on the way.
         for (const std::string& name : names) {
             RegNode* next = node->FindSubKey(name);
-            if (!next) {
-                node->subkeys.push_back(std::make_unique<RegNode>());
-                next = node->subkeys.back().get();
-                next->name = name;
-            }
-            node = next;
+            node = next ? next : &node->AddSubKey(name);
         }
     } else {
         if (names.empty())
@@ -228,12 +223,8 @@ bool ParseSection(std::string_view inner, ParseState& state) {
             state.current = nullptr;
             return true;
         }
-        if (!existing) {
-            node->subkeys.push_back(std::make_unique<RegNode>());
-            existing = node->subkeys.back().get();
-            existing->name = names.back();
-            existing->isVolatile = true;
-        }
+        if (!existing)
+            existing = &node->AddSubKey(names.back(), true);
         node = existing;
     }
     if (!state.declared.insert(node).second)
@@ -255,12 +246,12 @@ bool ParseValueLine(std::string_view line, ParseState& state) {
         return true;
     if (state.current->FindValue(value.name))
         return false;
-    state.current->values.push_back(std::move(value));
+    state.current->AddValue(std::move(value));
     return true;
 }
 
 void FormatValues(std::string& out, const RegNode& node) {
-    for (const RegNamedValue& value : node.values) {
+    for (const RegNamedValue& value : node.Values()) {
         if (value.name.empty())
             out += '@';
         else
@@ -295,7 +286,7 @@ void FormatSection(std::string& out, std::string& path, const RegNode& node) {
 // Writes node's subkeys in tree order. A volatile key and its subtree go to the volatile file
 // only; the main file never holds a key below a volatile one.
 void FormatSubtree(std::string& out, std::string& path, const RegNode& node, StoreFile file) {
-    for (const auto& child : node.subkeys) {
+    for (const auto& child : node.SubKeys()) {
         if (file == StoreFile::Main && child->isVolatile)
             continue;
         if (file == StoreFile::Volatile && !child->HoldsVolatile())
@@ -312,11 +303,41 @@ void FormatSubtree(std::string& out, std::string& path, const RegNode& node, Sto
 
 } // namespace
 
+size_t NoCaseHash::operator()(std::string_view name) const {
+    // FNV-1a over the lower-cased bytes, so that names equal but for case hash alike.
+    uint64_t hash = 14695981039346656037u;
+    for (char c : name) {
+        hash ^= static_cast<uint8_t>(LowerAscii(c));
+        hash *= 1099511628211u;
+    }
+    return static_cast<size_t>(hash);
+}
+
+bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    return EqualsNoCase(a, b);
+}
+
+namespace {
+
+// Removes the entry of that name from list and index; every later entry moves one place up.
+template <class List, class NameOf>
+bool RemoveNamed(List& list, NameIndex& index, std::string_view name, NameOf&& nameOf) {
+    const auto found = index.find(name);
+    if (found == index.end())
+        return false;
+    const size_t at = found->second;
+    index.erase(found);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t i = at; i < list.size(); ++i)
+        index.find(nameOf(list[i]))->second = i;
+    return true;
+}
+
+} // namespace
+
 RegNode* RegNode::FindSubKey(std::string_view key) {
-    for (auto& child : subkeys)
-        if (EqualsNoCase(child->name, key))
-            return child.get();
-    return nullptr;
+    const auto found = m_subkeyIndex.find(key);
+    return found == m_subkeyIndex.end() ? nullptr : m_subkeys[found->second].get();
 }
 
 const RegNode* RegNode::FindSubKey(std::string_view key) const {
@@ -324,28 +345,56 @@ const RegNode* RegNode::FindSubKey(std::string_view key) const {
 }
 
 RegNamedValue* RegNode::FindValue(std::string_view value) {
-    for (auto& named : values)
-        if (EqualsNoCase(named.name, value))
-            return &named;
-    return nullptr;
+    const auto found = m_valueIndex.find(value);
+    return found == m_valueIndex.end() ? nullptr : &m_values[found->second];
 }
 
 const RegNamedValue* RegNode::FindValue(std::string_view value) const {
     return const_cast<RegNode*>(this)->FindValue(value);
 }
 
+RegNode& RegNode::AddSubKey(std::string key, bool isVolatile) {
+    auto node = std::make_unique<RegNode>();
+    node->name = std::move(key);
+    node->isVolatile = isVolatile;
+    m_subkeyIndex.emplace(node->name, m_subkeys.size());
+    m_subkeys.push_back(std::move(node));
+    return *m_subkeys.back();
+}
+
+RegNamedValue& RegNode::AddValue(RegNamedValue value) {
+    m_valueIndex.emplace(value.name, m_values.size());
+    m_values.push_back(std::move(value));
+    return m_values.back();
+}
+
+bool RegNode::RemoveSubKey(std::string_view key) {
+    return RemoveNamed(m_subkeys, m_subkeyIndex, key,
+                       [](const auto& child) -> const std::string& { return child->name; });
+}
+
+bool RegNode::RemoveValue(std::string_view value) {
+    return RemoveNamed(m_values, m_valueIndex, value,
+                       [](const RegNamedValue& named) -> const std::string& { return named.name; });
+}
+
+void RegNode::Clear() {
+    m_values.clear();
+    m_subkeys.clear();
+    m_valueIndex.clear();
+    m_subkeyIndex.clear();
+}
+
 bool RegNode::HoldsVolatile() const {
     if (isVolatile)
         return true;
-    return std::any_of(subkeys.begin(), subkeys.end(),
+    return std::any_of(m_subkeys.begin(), m_subkeys.end(),
                        [](const auto& child) { return child->HoldsVolatile(); });
 }
 
 void RegTree::Clear() {
-    for (RegNode& root : roots) {
-        root.values.clear();
-        root.subkeys.clear();
-    }
+    for (RegNode& root : roots)
+        root.Clear();
 }
 
 std::string_view HiveName(size_t hive) {
@@ -398,7 +447,7 @@ std::string FormatStore(const RegTree& tree, StoreFile file) {
     for (size_t hive = 0; hive < kHiveCount; ++hive) {
         const RegNode& root = tree.roots[hive];
         std::string path(kHiveNames[hive]);
-        if (file == StoreFile::Main && !root.values.empty())
+        if (file == StoreFile::Main && !root.Values().empty())
             FormatSection(out, path, root);
         FormatSubtree(out, path, root, file);
     }

@@ -40,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::settings_detail {
@@ -59,18 +60,51 @@ struct RegNamedValue {
     std::vector<uint8_t> data;
 };
 
-struct RegNode {
-    std::string name;
+// Positions in a key's list of subkeys or values by their names, which compare ignoring ASCII
+// case as the registry's do, so that a name is found in one look-up however many a key holds.
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+using NameIndex = std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual>;
+
+// One key. Its subkeys and values keep the order they were made in, which is the order they are
+// listed and written in; each is also found by its name through an index. The lists change only
+// through the calls below, which keep the index with them; a found value's type and data may be
+// changed in place, never its name.
+class RegNode {
+public:
+    std::string name; // set before the key is added below its parent, never after
     bool isVolatile = false;
-    std::vector<RegNamedValue> values;
-    std::vector<std::unique_ptr<RegNode>> subkeys;
+
+    const std::vector<std::unique_ptr<RegNode>>& SubKeys() const { return m_subkeys; }
+    const std::vector<RegNamedValue>& Values() const { return m_values; }
 
     RegNode* FindSubKey(std::string_view key);
     const RegNode* FindSubKey(std::string_view key) const;
     RegNamedValue* FindValue(std::string_view value);
     const RegNamedValue* FindValue(std::string_view value) const;
+    // Adds a subkey (a value) after the others. The caller has found none of that name.
+    RegNode& AddSubKey(std::string key, bool isVolatile = false);
+    RegNamedValue& AddValue(RegNamedValue value);
+    // Removes the subkey (with everything below it) or the value of that name; false when there
+    // is none. The others keep their order.
+    bool RemoveSubKey(std::string_view key);
+    bool RemoveValue(std::string_view value);
+    // Removes every subkey and value.
+    void Clear();
     // True when this node or a node below it is volatile.
     bool HoldsVolatile() const;
+
+private:
+    std::vector<RegNamedValue> m_values;
+    std::vector<std::unique_ptr<RegNode>> m_subkeys;
+    NameIndex m_valueIndex;  // value name: its position in m_values
+    NameIndex m_subkeyIndex; // subkey name: its position in m_subkeys
 };
 
 inline constexpr size_t kHiveCount = 3;

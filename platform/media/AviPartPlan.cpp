@@ -22,7 +22,7 @@ SYSTEMTIME CalendarTime(int64_t seconds) {
 
 AviPartPlan::AviPartPlan(int64_t startSeconds, int64_t endSeconds, int splitMinutes)
     : m_start(startSeconds), m_end(endSeconds), m_split(splitMinutes) {
-    if (m_split <= 0)
+    if (!IsValid())
         return;
     const int64_t minutes = (endSeconds - startSeconds) / 60;
     if (minutes <= 0)

@@ -1,6 +1,7 @@
 // How an AVI export of a time range is cut into parts: whole minutes of the range, parts of a fixed
 // number of minutes (the last one shorter), times as calendar seconds of the site's wall clock.
-// A range under one minute has no part; a split of less than one minute is refused.
+// A range under one minute has no part; a split of less than one minute or beyond the longest part
+// is refused.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -17,13 +18,16 @@ class AviPartPlan {
 public:
     // Parts beyond this many are not made (a year of one-minute parts).
     static constexpr int64_t kMaxParts = 527040;
+    // The longest part (about two years): a longer split is refused. No export asks for more, and
+    // a part's time line counts in 100-ns units, which hold a few decades at most.
+    static constexpr int kMaxSplitMinutes = 1 << 20;
 
     AviPartPlan(int64_t startSeconds, int64_t endSeconds, int splitMinutes);
     AviPartPlan(const SYSTEMTIME& start, const SYSTEMTIME& end, int splitMinutes)
         : AviPartPlan(CalendarSeconds(start), CalendarSeconds(end), splitMinutes) {}
 
-    // False for a split below one minute: nothing may be made.
-    bool IsValid() const { return m_split > 0; }
+    // False for a split below one minute or above the longest part: nothing may be made.
+    bool IsValid() const { return m_split > 0 && m_split <= kMaxSplitMinutes; }
     int64_t PartCount() const { return m_count; }
     int64_t PartSeconds() const { return static_cast<int64_t>(m_split) * 60; }
     // Part i runs from the start plus i part lengths to one part length later, but not past the end.

@@ -8,7 +8,9 @@
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -79,6 +81,35 @@ QWidget* BoxOwner(HWND owner) {
     return nullptr;
 }
 
+// A box's words as Ctrl+C copies them: the caption, the text and the buttons, between rules.
+QString BoxCopyText(const QMessageBox& box) {
+    const QString rule = QStringLiteral("---------------------------\n");
+    QString buttons;
+    for (const QAbstractButton* button : box.buttons())
+        buttons += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
+    return rule + box.windowTitle() + QLatin1Char('\n') + rule + box.text() + QLatin1Char('\n') + rule +
+           buttons + QLatin1Char('\n') + rule;
+}
+
+// Copies its box's words when Ctrl+C reaches the box (a button with the focus passes it on).
+class BoxCopier : public QObject {
+public:
+    explicit BoxCopier(QMessageBox* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_box && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(BoxCopyText(*m_box));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QMessageBox* m_box;
+};
+
 class QtPrompter : public Prompter {
 public:
     int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
@@ -115,6 +146,9 @@ public:
             if (i == defaultIndex)
                 box->setDefaultButton(b);
         }
+        // Ctrl+C copies what the box says, as the system's message boxes always let a person do
+        // (to paste it into a report); Qt's box does that only on Windows.
+        box->installEventFilter(new BoxCopier(box));
         {
             OpenModalEntry open(nullptr, [&box] {
                 if (box)

@@ -272,15 +272,27 @@ long BoxCore::Write(const iovec* pieces, int count, uint32_t length) {
     prefix.dwCrc = crc;
 
     if (!m_bWritingMarked) {
+        // On the disk before the first frame: a box with frames past its committed end then always
+        // reads as not closed cleanly, so the repair after a power cut clears what lies past them.
         m_bWritingMarked = true;
-        const long rc = WriteIndexHeader(false);
+        const long rc = WriteIndexHeader(true);
         if (rc != VDB_OK)
             return rc;
     }
-    iovec all[kMaxPieces];
+    // The frame goes with zeros over the place of the next frame's prefix, so that what the data
+    // file held there before (a frame of an earlier write that a repair cut off, still sound) can
+    // never be read as the frame after this one. The next frame overwrites them.
+    static constexpr uint8_t kNoPrefix[sizeof(tagVDB_FRAME_PREFIX)] = {};
+    const uint64_t frameEnd = static_cast<uint64_t>(m_nDataEnd) + sizeof(prefix) + length;
+    const size_t clear =
+        static_cast<size_t>(std::min<uint64_t>(sizeof(kNoPrefix), m_nDataCapacity - frameEnd));
+    iovec all[kMaxPieces + 1];
     all[0] = iovec{&prefix, sizeof(prefix)};
     std::memcpy(all + 1, pieces, sizeof(iovec) * static_cast<size_t>(count));
-    if (!m_data.WriteVector(m_nDataEnd, all, count + 1))
+    int total = count + 1;
+    if (clear > 0)
+        all[total++] = iovec{const_cast<uint8_t*>(kNoPrefix), clear};
+    if (!m_data.WriteVector(m_nDataEnd, all, total))
         return VDB_ERR_IO;
 
     record.dwOffset = m_nDataEnd;
@@ -504,10 +516,16 @@ long BoxCore::Recover(uint32_t& hi, uint32_t& lo, bool& repaired) {
     if (!m_bNeedsRepair)
         return VDB_OK;
     // Records found only in the data file go to the index, and whatever followed the last
-    // sound record (a torn one, or a record whose frame was lost) is cleared.
+    // sound record (a torn one, or a record whose frame was lost) is cleared. So is the data file
+    // past the last sound frame: frames written before a torn one may still lie there whole, and
+    // a reader would chain them on, older as they are, once new frames reach up to them. The
+    // commit below syncs both before any new frame is written.
     long rc = FlushRecords();
     if (rc == VDB_OK)
         rc = ClearSlot(m_nCount);
+    if (rc == VDB_OK && m_data.Size() > m_nDataEnd &&
+        !m_data.ZeroRange(m_nDataEnd, m_data.Size() - m_nDataEnd))
+        rc = VDB_ERR_IO;
     if (rc == VDB_OK)
         rc = Flush();
     if (rc != VDB_OK)

@@ -2,6 +2,7 @@
 
 #include "platform/storerecords/LocalTime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -141,6 +142,38 @@ bool VdbFile::Reserve(uint64_t size) {
     if (rc != EINVAL && rc != EOPNOTSUPP)
         return false;
     return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0;
+}
+
+bool VdbFile::ZeroRange(uint64_t offset, uint64_t length) {
+    if (!IsWritable())
+        return false;
+    if (length == 0)
+        return true;
+    const auto at = static_cast<off_t>(offset);
+    const auto count = static_cast<off_t>(length);
+    // The file system zeros the range in place where it can (ext4, XFS), however long it is.
+    if (::fallocate(m_fd, FALLOC_FL_ZERO_RANGE | FALLOC_FL_KEEP_SIZE, at, count) == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+        return false;
+    // Else a hole, with the room claimed again (tmpfs, Btrfs). Should the claim fail, the hole still
+    // reads as zeros and a later write there takes its room then.
+    if (::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, count) == 0) {
+        (void)::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, at, count);
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+        return false;
+    // Else zeros written over it.
+    static const uint8_t kZeros[64 * 1024] = {};
+    while (length > 0) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(length, sizeof kZeros));
+        if (!WriteAt(offset, kZeros, n))
+            return false;
+        offset += n;
+        length -= n;
+    }
+    return true;
 }
 
 namespace {

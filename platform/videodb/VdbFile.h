@@ -63,6 +63,8 @@ public:
     bool Truncate(uint64_t size);
     // Grows the file to size bytes with the room reserved on the disk (never shrinks).
     bool Reserve(uint64_t size);
+    // Makes length bytes from offset read as zeros, the file's size and reserved room kept (no sync).
+    bool ZeroRange(uint64_t offset, uint64_t length);
     // Seconds and nanoseconds of the last change with the size: a reader reloads when it moves.
     bool ChangeStamp(int64_t& stamp) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/DriveMap.h"
 #include "platform/base/Notice.h"
+#include "programs/common/commandport/CommandPortSetting.h"
 #include "programs/launcher/ClientStarter.h"
 #include "programs/launcher/CommandFile.h"
 #include "programs/launcher/ExitCodes.h"
@@ -61,6 +62,8 @@ int Pexil::ReadOptions(const std::vector<std::string>& args, PexilOptions& optio
     }
     options.commandFile =
         args.empty() ? plat::ToLocalPath(CommandFile::kDefaultPath) : std::filesystem::path(args[0]);
+    // The client of this station listens on the station's command port.
+    options.port = cmdport::StationCommandPort();
     if (const char* port = std::getenv(kTestPortVariable); port != nullptr) {
         const std::optional<uint16_t> number = ParsePort(port);
         if (!number) {

@@ -25,7 +25,8 @@ public:
     static constexpr uint32_t kClientStartWaitMs = 3000;
     static constexpr int kTriesAfterStart = 11;
     static constexpr uint32_t kRetryWaitMs = 1000;
-    // The command port is fixed; only tests move it, to a listener of their own.
+    // The command port is the station's (CommandPortSetting.h); this variable moves it further, to
+    // a test's own listener.
     static constexpr const char* kTestPortVariable = "PEXIL_TEST_COMMAND_PORT";
 
     using SleepFunction = std::function<void(uint32_t ms)>;

@@ -13,6 +13,8 @@
 #include "testing/demo/DemoStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/RecordedStore.h"
+#include "testing/fakesite/SiteClock.h"
+#include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <cerrno>
 #include <chrono>
@@ -92,6 +94,21 @@ Asked WaitSignal(long ms) {
 std::string HexMask(uint16_t mask) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", mask);
+    return text;
+}
+
+// The site's limited user as a person logs in with it: the name and password to give as the
+// site's login user in its address book entry (Connect, the site, its User Info), and the days and
+// hours the site's clock lets him in.
+std::string LimitedUserLine(const sitesetup::SiteUser& user) {
+    char text[256];
+    std::snprintf(
+        text, sizeof text,
+        "site: a user limited to %04d/%02d/%02d - %04d/%02d/%02d, %02d:%02d to %02d:%02d each day by "
+        "the site's clock (UTC): name %s, password %s (the site's User Info in Connect)",
+        user.validFrom[0], user.validFrom[1], user.validFrom[2], user.validTo[0], user.validTo[1],
+        user.validTo[2], user.dailyFrom[0], user.dailyFrom[1], user.dailyTo[0], user.dailyTo[1],
+        user.name.c_str(), user.password.c_str());
     return text;
 }
 
@@ -549,7 +566,11 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     plan.cameras = kSiteCameras;
     plan.framesPerMinute = 60 * kRecordedPerSecond;
     plan.framesPerBox = 512;
-    if (!PrepareSiteSetupFiles(folders, plan.cameras, error)) {
+    // The site's clock is this machine's (UTC); its limited user is valid around its today.
+    const fakesite::SiteMoment siteNow = fakesite::SiteNow(0);
+    const sitesetup::SiteUser limited =
+        sitesetup::LimitedUserAround(siteNow.year, siteNow.month, siteNow.day);
+    if (!PrepareSiteSetupFiles(folders, plan.cameras, {siteNow.year, siteNow.month, siteNow.day}, error)) {
         Say(out, "demo: " + error);
         return 1;
     }
@@ -571,8 +592,10 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
         s.store = store;
     });
     site.SetAliveInterval(kAliveMs);
-    // The site's login password is the numeric one the address book gives the client.
+    // The site's login password is the numeric one the address book gives the client; its login
+    // answer carries its clock, by which the client judges the users' validity.
     login.password = std::to_string(kDemoSitePassword);
+    login.clockInLogin = true;
     site.SetLogin(login);
     if (!site.Start(0, 0, "127.0.0.1")) {
         Say(out, "demo: the fake site cannot listen on 127.0.0.1");
@@ -582,6 +605,7 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
                  ", video port " + std::to_string(site.VideoPort()));
     Say(out, "site: " + std::to_string(plan.minutes) + " minutes of recorded video of cameras " +
                  HexMask(plan.cameras) + " in " + folders.record.string());
+    Say(out, LimitedUserLine(limited));
     if (!PrepareClientSettings(site.ControlPort(), site.VideoPort(), error) ||
         !PrepareAddressBook(kDemoSitePassword, error) || !PrepareCameraSelection(kStartCameras, error) ||
         !PrepareBackupServer(options.backupPassword, error) ||

@@ -4,7 +4,6 @@
 #include "libs/videostore/VUtilConfig.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
-#include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
 #include "platform/storerecords/StoreRecords.h"
@@ -12,7 +11,7 @@
 #include "source/center/common/IniStore.h"
 #include "source/center/common/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
-#include "testing/FreePort.h"
+#include "testing/StationPorts.h"
 #include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <cstdlib>
@@ -61,7 +60,8 @@ bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error) {
     return true;
 }
 
-bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std::string& error) {
+bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras,
+                           const std::array<int, 3>& siteToday, std::string& error) {
     // A whole site's setup files, so that every page of the remote setup opens on real values; the
     // site information names the demo site as the address book does.
     sitesetup::SiteSetupFixture site(cameras);
@@ -70,6 +70,7 @@ bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std
     info.serverName = kDemoSiteName;
     info.location = "Demo station";
     site.SetSiteInfo(info);
+    site.users.push_back(sitesetup::LimitedUserAround(siteToday[0], siteToday[1], siteToday[2]));
     return site.Write(folders.files, error);
 }
 
@@ -100,13 +101,11 @@ bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string
         return false;
     }
     // The ports the client and the backup server it starts listen on are free ones too, not the
-    // fixed defaults another station on this machine may hold.
-    for (const plat::PortId id : {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect}) {
-        const uint16_t port = testing_support::FreeTcpPort();
-        if (port == 0 || !plat::WritePortText(id, std::to_string(port))) {
-            error = std::string("cannot give the station a free port for ") + plat::PortRowOf(id).valueName;
-            return false;
-        }
+    // fixed defaults another station on this machine may hold: the client's command port among
+    // them, so a launcher run elsewhere never reaches the demo's client.
+    if (std::string failed; !testing_support::GiveStationFreePorts(failed)) {
+        error = "cannot give the station a free port for " + failed;
+        return false;
     }
     // The terms are accepted for good: no terms dialog at start.
     const std::filesystem::path agreement = plat::ResolveBelow(plat::StationRoot(), kAgreementFile);
@@ -173,7 +172,8 @@ bool PrepareBackupServer(const std::string& password, std::string& error) {
         }
     }
     tagCFG_CLIENT_INFO info{};
-    if (lanmere::ReadTransferClientInfo(info) && !lanmere::TransferClientPassword(info).empty())
+    if (lanmere::ReadTransferClientInfo(info) == lanmere::ClientInfoRead::kRead &&
+        !lanmere::TransferClientPassword(info).empty())
         return true;
     if (password.empty() || password.size() > sizeof info.szPassword) {
         error = "the backup server's password is 1 to 8 characters";

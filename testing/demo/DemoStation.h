@@ -5,6 +5,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,9 +26,11 @@ bool UseStationRoot(const std::filesystem::path& root, std::string& error);
 bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error);
 
 // The setup files the fake site hands a client that connects: a whole site's set (the site setup
-// fixture) with the given cameras present and in use (named "Camera n") and the site information
-// naming the demo site. false with a message when one cannot be written.
-bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std::string& error);
+// fixture) with the given cameras present and in use (named "Camera n"), the site information
+// naming the demo site, and among its users the limited one (sitesetup::LimitedUserAround) valid
+// around the site's today (year, month, day). false with a message when one cannot be written.
+bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras,
+                           const std::array<int, 3>& siteToday, std::string& error);
 
 // The site information file of the fake site's recorded data, as a recorder keeps it beside its
 // store: the site's identity, its ID and name, and the zone its frame times were written in (GMT,
@@ -36,8 +39,9 @@ bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std
 bool PrepareSiteInformation(const DemoSiteFolders& folders, const GUID& site, std::string& error);
 
 // Writes what lets the client come up in the station without asking anything, with the fake site's
-// ports in the port table, and free ports there for the backup server and the emergency port. false with a
-// message when the settings store or the data folder cannot be written.
+// ports in the port table, free ports there for the backup server, the emergency port and the alarm
+// push port the monitors listen on, and a free command port for the client. false with a message when the
+// settings store or the data folder cannot be written.
 bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error);
 
 // Sets the client's connection type to the LAN and puts the fake site in its LAN address book (a group "Demo"

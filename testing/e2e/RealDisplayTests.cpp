@@ -3,6 +3,8 @@
 // grabs at each step. The programs are driven only through the window system's input (xdotool)
 // and the station's own channels (the demo's). Every grab is kept in the run's folder, and each
 // check names the step, the window and the grab it saw.
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -390,6 +393,9 @@ constexpr Spot kSearchDivision4{"4 (search panel division)", 750, 576};
 constexpr int kHelpCloseFromRight = 47, kHelpCloseFromBottom = 18;
 // The first cell of the live mosaic (camera 1, a pan/tilt camera of the demo site).
 constexpr Spot kFirstCell{"the mosaic's first cell", 230, 190};
+// A place of that cell zoomed to the whole video area, beyond the double-click distance from the
+// click that zoomed it.
+constexpr Spot kZoomedCell{"the zoomed cell", 330, 260};
 
 // The tools of the main window that open a window of their own, and how a person closes it:
 // Escape, or a click on its own button (window-relative) where Escape does nothing. A window
@@ -809,6 +815,23 @@ private:
         return count;
     }
 
+    // The words of a message box, as a person copies them: Ctrl+C in the box puts its caption, text
+    // and buttons on the clipboard. Read until the clipboard holds this box's caption (a box copied
+    // before holds another text or nothing); empty when it never does.
+    std::string BoxText(const Window& box) {
+        Focus(box);
+        Xdotool("key ctrl+c");
+        std::string text;
+        const bool copied = Until(
+            [&] {
+                QCoreApplication::processEvents();
+                text = QGuiApplication::clipboard()->text().toStdString();
+                return text.find("---\n" + box.title + "\n---") != std::string::npos;
+            },
+            15s);
+        return copied ? text : std::string();
+    }
+
     // The bytes of the files of the backup sets on the station's drives.
     std::uintmax_t BackupBytes() const {
         std::uintmax_t bytes = 0;
@@ -869,6 +892,14 @@ private:
         EXPECT_GE(TextPixels(end, strip, kEnded), kLine)
             << "step backup: the top bar does not show the backup ended; grab " << ended.string();
         EXPECT_GT(BackupBytes(), 0u) << "step backup: no backup set on the station's drives";
+        // The box says the backup ended and where its set is (the site's backup folder).
+        std::string words = BoxText(*box);
+        std::transform(words.begin(), words.end(), words.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        for (const char* part : {"ended", "backup"})
+            EXPECT_NE(words.find(part), std::string::npos)
+                << "step backup: the box does not say \"" << part << "\"; it says: " << words << "; grab "
+                << ended.string();
         Focus(*box);
         Xdotool("key Return");
         EXPECT_TRUE(Until([&] { return !WindowIds().count(box->id); }, 30s)) << "step backup: the box stays";
@@ -920,12 +951,14 @@ private:
         if (zoom("ptz-zoomed")) {
             // On a loaded machine the two clicks can reach the window too far apart to make a double
             // click (each is then a pan/tilt press); a person double-clicks again, and so does this,
-            // up to three times in all.
+            // up to three times in all. The double click lands away from the click that zoomed the
+            // cell (the zoomed cell fills the video area), so that its first click never pairs with
+            // that one into a double click of their own when the panel came quickly.
             for (int attempt = 1; attempt <= 3; ++attempt) {
                 const auto main = MainWindow();
                 if (main)
-                    Xdotool("mousemove " + std::to_string(main->x + kFirstCell.x) + " " +
-                            std::to_string(main->y + kFirstCell.y) + " click --repeat 2 --delay 120 1");
+                    Xdotool("mousemove " + std::to_string(main->x + kZoomedCell.x) + " " +
+                            std::to_string(main->y + kZoomedCell.y) + " click --repeat 2 --delay 120 1");
                 const bool left = Until([&] { return ChangedShare(buttons, Screen(), column) <= 0.05; }, 10s);
                 if (left || attempt == 3)
                     break;
@@ -1071,6 +1104,13 @@ private:
                          << Describe(WindowsOf(m_client)) << "; grab " << said.string();
         EXPECT_FALSE(WindowIds().count(dialog->id))
             << "step empty backup: the backup dialog stayed after OK; grab " << said.string();
+        // The box says the backup cannot be made and why: nothing was recorded in the hour asked.
+        const std::string words = BoxText(*why);
+        std::fprintf(stderr, "empty backup: the box \"%s\" says: %s\n", why->title.c_str(), words.c_str());
+        for (const char* part : {"You cannot back up.", "Nothing was recorded on ", " between ", " 11:00"})
+            EXPECT_NE(words.find(part), std::string::npos)
+                << "step empty backup: the box does not say \"" << part << "\"; it says: " << words
+                << "; grab " << said.string();
         EXPECT_TRUE(
             Until([&] { return TextPixels(Screen(), OnScreen(kBackupStrip), kFailed) >= kLine; }, 30s))
             << "step empty backup: the top bar does not say the backup failed; grab "
@@ -1209,6 +1249,12 @@ private:
         EXPECT_TRUE(camera) << "step disconnect: with the mosaic on, " << kLiveCamera1.name
                             << " said nothing; grab " << cameraSaid.string();
         if (camera) {
+            // It says why the cameras stay as they are and what to do.
+            const std::string words = BoxText(*camera);
+            EXPECT_NE(words.find("Switch the current screen off before changing the cameras shown."),
+                      std::string::npos)
+                << "step disconnect: the box after " << kLiveCamera1.name << " says: " << words << "; grab "
+                << cameraSaid.string();
             Focus(*camera);
             Xdotool("key Return");
             EXPECT_TRUE(Until([&] { return !WindowIds().count(camera->id); }, 30s))
@@ -1222,6 +1268,10 @@ private:
         EXPECT_TRUE(why) << "step disconnect: with the mosaic on, nothing said why the site stays; grab "
                          << said.string();
         if (why) {
+            const std::string words = BoxText(*why);
+            EXPECT_NE(words.find("Switch the current screen off before disconnecting the site."),
+                      std::string::npos)
+                << "step disconnect: the box after Disconnect says: " << words << "; grab " << said.string();
             Focus(*why);
             Xdotool("key Return");
         }

@@ -5,6 +5,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/TextParams.h"
 #include "testing/fakesite/SiteAnswers.h"
+#include "testing/fakesite/SiteClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -440,6 +441,10 @@ std::vector<FakeSite::OutFrame> FakeSite::LoginAnswer(SiteConnection& link, cons
             return {{login.refusalCode, {}, {}}};
         break;
     }
+    if (!login.timeZone && login.clockInLogin) {
+        std::lock_guard lock(m_lock);
+        login.timeZone = LoginClockBlock(SiteNow(m_state.clockOffsetSeconds));
+    }
     CTextParams answer;
     answer.SetUInt("OVERC", uint32_t(login.overc));
     answer.SetUInt("SETUP", uint32_t(login.setup));
@@ -535,8 +540,11 @@ std::vector<FakeSite::OutFrame> FakeSite::BuiltInAnswer(SiteConnection& link, co
     std::lock_guard lock(m_lock);
     const SiteState& s = m_state;
     switch (frame.code) {
-    case SVC_SITE_TIME_REQ:
-        return {{SVC_SITE_TIME, {}, std::vector<uint8_t>(s.dateTime.begin(), s.dateTime.end())}};
+    case SVC_SITE_TIME_REQ: {
+        const std::array<uint8_t, 16> time =
+            s.dateTime ? *s.dateTime : SystemTimeBlock(SiteNow(s.clockOffsetSeconds));
+        return {{SVC_SITE_TIME, {}, std::vector<uint8_t>(time.begin(), time.end())}};
+    }
     case SVC_SITE_SET_TIME:
         return {{s.setTimeAccepted ? SVC_SITE_SET_TIME_OK : SVC_SITE_SET_TIME_FAIL, {}, {}}};
     case SVC_SITE_CAPS_REQ:

@@ -57,12 +57,18 @@ struct LoginScript {
     std::array<uint8_t, 16> suid{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
                                  0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
     std::optional<std::array<uint8_t, 16>> timeZone; // sent (and TIMEZONE 1) when present
+    // Without timeZone: the block of the site's clock at the login is sent (and TIMEZONE 1), as a
+    // site does; off, none is sent.
+    bool clockInLogin = false;
     size_t binaryShortBy = 0; // the binary part ends this many bytes early (a broken answer)
 };
 
 // The site state that the built-in replies report.
 struct SiteState {
-    std::array<uint8_t, 16> dateTime{};     // 792
+    // 792: a fixed answer when set; else the site's clock, this machine's time (UTC, the zone the
+    // site keeps its frame times in) moved by clockOffsetSeconds.
+    std::optional<std::array<uint8_t, 16>> dateTime;
+    int64_t clockOffsetSeconds = 0;
     bool setTimeAccepted = true;            // 794 or 795
     std::array<uint8_t, 84> capabilities{}; // 831
     std::string qtxId = "QTX-0001";         // 434

@@ -52,6 +52,31 @@ template <size_t N> void RunPicked(const uint8_t* data, size_t size, const Reade
         readers[data[0] % N](data + 1, size - 1);
 }
 
+// An input read as a script, step by step; past its end every value is zero.
+class Script {
+public:
+    Script(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool More() const { return m_at < m_size; }
+    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    // A little-endian number of the given count of bytes (at most 4).
+    uint32_t Word(int bytes) {
+        uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= uint32_t(Byte()) << (8 * i);
+        return value;
+    }
+    void Bytes(void* out, size_t length) {
+        auto* target = static_cast<uint8_t*>(out);
+        for (size_t i = 0; i < length; ++i)
+            target[i] = Byte();
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
 // Stops the run where a property of the parser fails to hold, naming the line that states it.
 inline void Require(bool holds, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     if (holds)

@@ -12,6 +12,7 @@
 #include "source/center/users/UserRights.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -135,8 +136,10 @@ std::string ExpiryFile(const std::vector<SiteUser>& users) {
         record.endYear = static_cast<int16_t>(user.validTo[0] - 1970);
         record.endMonth = static_cast<int16_t>(user.validTo[1]);
         record.endDay = static_cast<int16_t>(user.validTo[2]);
-        record.startHour = 8;
-        record.endHour = 18;
+        record.startHour = static_cast<int16_t>(user.dailyFrom[0]);
+        record.startMinute = static_cast<int16_t>(user.dailyFrom[1]);
+        record.endHour = static_cast<int16_t>(user.dailyTo[0]);
+        record.endMinute = static_cast<int16_t>(user.dailyTo[1]);
         record.noLimit = user.noLimit ? 1 : 0;
         bytes += BytesOf(record);
     }
@@ -438,6 +441,28 @@ bool SiteSetupFixture::Write(const std::filesystem::path& folder, std::string& e
         }
     }
     return true;
+}
+
+SiteUser LimitedUserAround(int year, int month, int day) {
+    using namespace std::chrono;
+    const sys_days today{std::chrono::year{year} / static_cast<unsigned>(month) / static_cast<unsigned>(day)};
+    const auto dayOf = [](sys_days at) {
+        const year_month_day date{at};
+        return std::array<int, 3>{static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                                  static_cast<int>(unsigned(date.day()))};
+    };
+    SiteUser user;
+    user.name = kLimitedUserName;
+    user.password = kLimitedUserPassword;
+    user.group = "Visitor";
+    user.psa1 = PSA1_SEARCH | PSA1_MAIN_SCREEN;
+    user.camstate = 0xFFFF;
+    user.noLimit = false;
+    user.validFrom = dayOf(today - days{1});
+    user.validTo = dayOf(today + days{7});
+    user.dailyFrom = {0, 0};
+    user.dailyTo = {23, 59};
+    return user;
 }
 
 } // namespace sitesetup

@@ -38,11 +38,20 @@ struct SiteUser {
     uint16_t psa = 0;
     uint16_t psa1 = 0;
     uint16_t camstate = 0;
-    bool noLimit = true; // never expires; else valid from validFrom to validTo, 08:00 to 18:00
+    bool noLimit = true; // never expires; else valid from validFrom to validTo, dailyFrom to dailyTo
     std::array<int, 3> validFrom{2024, 1, 1};
     std::array<int, 3> validTo{2030, 12, 31};
     int ptzPriority = 30;
+    std::array<int, 2> dailyFrom{8, 0}; // hour and minute
+    std::array<int, 2> dailyTo{18, 0};
 };
+
+// A user who may watch and search every camera, limited to the days from the day before the given
+// one to a week after it, 0:00 to 23:59 each day: one a person (or a test) logs in with to try the
+// validity checks on a site whose clock shows that day.
+inline constexpr const char* kLimitedUserName = "visitor";
+inline constexpr const char* kLimitedUserPassword = "5678";
+SiteUser LimitedUserAround(int year, int month, int day);
 
 // One entry of a day of the site's log: seconds since 1970 (UTC), the user, the text, a comment.
 struct SiteLogEntry {

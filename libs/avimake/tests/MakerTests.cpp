@@ -5,12 +5,14 @@
 #include "libs/avimake/ThreadMakeAVI.h"
 #include "libs/avimake/tests/MoveltTestSupport.h"
 #include "platform/base/DriveMap.h"
+#include "platform/media/AviPartPlan.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -155,6 +157,8 @@ TEST_F(MakerTest, ExportsThatCannotBeMadeSafelyAreRefused) {
         {"wider than the buffers", 60, 1024, 144},
         {"higher than the buffers", 60, 176, 5000},
         {"no width", 60, 0, 144},
+        {"a part beyond the longest", plat::media::AviPartPlan::kMaxSplitMinutes + 1, 176, 144},
+        {"the longest part a record holds", INT32_MAX, 176, 144},
     };
     for (const Case& c : cases) {
         CThreadMakeAVI maker;
@@ -166,6 +170,22 @@ TEST_F(MakerTest, ExportsThatCannotBeMadeSafelyAreRefused) {
         EXPECT_FALSE(maker.HasThread()) << c.name;
         EXPECT_EQ(maker.isAVIBackupEnd(), 1) << c.name;
     }
+}
+
+// A frame dated decades after the part (a client's clock, a damaged frame) lies beyond it: it ends
+// the part and opens none of the next ones, however far off it is.
+TEST_F(MakerTest, AFrameDecadesAfterThePartEndsIt) {
+    CThreadMakeAVI maker;
+    Export e;
+    e.seconds = 120;
+    e.partMinutes = 1;
+    ASSERT_TRUE(Start(maker, e));
+    Queue(MakeFrame(kStart + 100, 0, 60));
+    Queue(MakeFrame(kStart + int64_t{40} * 365 * 86400 * 100, 0, 70));
+    Finish(maker);
+    const auto files = AviFiles(plat::ToLocalPath("C:\\avi\\site"));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "03132024-100000~03132024-100100 [01].avi");
 }
 
 TEST_F(MakerTest, ARangeUnderAMinuteMakesNoFile) {

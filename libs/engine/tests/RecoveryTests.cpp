@@ -2,6 +2,7 @@
 #include "libs/engine/tests/RecoveryStoreSupport.h"
 #include "platform/codec/EngineDecoderH263.h"
 #include "platform/storerecords/VIFManager.h"
+#include "platform/videodb/VdbCodes.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
@@ -238,6 +239,91 @@ TEST_F(Recovery, ReadersRefuseTheOtherStartForm) {
     _SFrameAvi d;
     EXPECT_EQ(drive.GetNextFrame(&d), RECOVERY_NOT_OFFERED); // no controller
     EXPECT_EQ(drive.SetCameraSelect(1), RECOVERY_NOT_OFFERED);
+}
+
+// Box-unit data whose dependent frame lost its key frame (the box before it was not copied), with
+// the clock set back before it: the key frame looked for at the frame's time is its own camera's,
+// and the read goes on past it. Another camera's key frame stored earlier at a later time would be
+// handed out in its place again and again, and the read would never end.
+TEST(RecoveryBoxUnit, AMissingKeyFrameIsReplacedByItsOwnCamerasNextOne) {
+    testing_support::ScopedTimeZone zone{"UTC"};
+    testing_support::TempStation station;
+    StoreBuilder store("C:\\vdb\\SITE", 2, 4096 + 64 * 32, 4096 + 256 * 1024);
+    ASSERT_TRUE(store.ok);
+    const CVTime base{2024, 5, 6, 10, 0, 0, 0};
+    CameraStream cam0(0, 176, 144, 10), cam1(1, 176, 144, 10);
+    auto key0 = cam0.Next(base + 100);
+    cam1.Next(base); // camera 1's key frame, in the box that was not copied
+    auto lost = cam1.Next(base + 50);
+    ASSERT_EQ(lost->GetIndex()->byFrameType, 3);
+    auto next0 = cam0.Next(base + 300);
+    CameraStream later1(1, 176, 144, 10);
+    auto key1 = later1.Next(base + 200);
+    for (CVFrame2* f : {key0.get(), lost.get(), key1.get(), next0.get()})
+        ASSERT_TRUE(store.Put(f));
+    store.Finish();
+    ASSERT_TRUE(store.ok);
+
+    CVIFManager site;
+    CSavedFrameRecoveryManager m(CSavedFrameRecoveryManager::kKindBoxUnit);
+    ASSERT_EQ(m.InitData(store.List(), store.Index(), &site), 0);
+    ASSERT_EQ(m.SetCameraSelect(0x3), 0);
+    m.SetRecoveryRange(base, base + 100000);
+    std::vector<std::pair<uint32_t, CVTime>> got;
+    _SFrameAvi d;
+    long rc;
+    while (got.size() < 10 && (rc = m.GetNextFrame(&d)) == RECOVERY_FRAME)
+        got.emplace_back(d.dwCamera, CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)));
+    ASSERT_LT(got.size(), 10u) << "the read went round the same frames";
+    EXPECT_TRUE(rc == RECOVERY_END_OF_RANGE || rc == RECOVERY_NO_FRAME) << rc;
+    const std::vector<std::pair<uint32_t, CVTime>> expected = {
+        {0, base + 100}, {1, base + 200}, {0, base + 300}};
+    EXPECT_EQ(got, expected);
+}
+
+// The same with camera 1's only key frame at or after the lost one's time stored before it and not
+// decodable: a reader that goes on past undecodable frames is sent back to that key frame once, and
+// the read ends at the frame when it comes to it again.
+TEST(RecoveryBoxUnit, AKeyFrameSearchThatLeadsBackEndsTheRead) {
+    testing_support::ScopedTimeZone zone{"UTC"};
+    testing_support::TempStation station;
+    StoreBuilder store("C:\\vdb\\SITE", 2, 4096 + 64 * 32, 4096 + 256 * 1024);
+    ASSERT_TRUE(store.ok);
+    const CVTime base{2024, 5, 6, 10, 0, 0, 0};
+    CameraStream cam0(0, 176, 144, 10), cam1(1, 176, 144, 10);
+    auto key0 = cam0.Next(base + 100);
+    cam1.Next(base);
+    auto lost = cam1.Next(base + 50);
+    // A key frame of camera 1 whose bytes no decoder takes.
+    CSIBoxIndex h;
+    h.FrameID.Set(static_cast<uint32_t>(base.GetTotalDay()), static_cast<uint32_t>((base + 60).GetCSecPDay()),
+                  1);
+    h.IFrameID = h.FrameID;
+    h.byFrameType = 1;
+    h.byCodecType = 151;
+    const std::vector<BYTE> junk(64, 0x5A);
+    h.dwDataLen = static_cast<uint32_t>(8 + junk.size());
+    CVFrame2 broken;
+    broken.Create(&h, nullptr, junk.data(), static_cast<long>(junk.size()), nullptr, 0);
+    for (CVFrame2* f : {key0.get(), &broken, lost.get()})
+        ASSERT_TRUE(store.Put(f));
+    store.Finish();
+    ASSERT_TRUE(store.ok);
+
+    CVIFManager site;
+    CSavedFrameRecoveryManager m(CSavedFrameRecoveryManager::kKindBoxUnit);
+    ASSERT_EQ(m.InitData(store.List(), store.Index(), &site), 0);
+    ASSERT_EQ(m.SetCameraSelect(0x3), 0);
+    m.SetRecoveryRange(base, base + 100000);
+    std::vector<long> answers;
+    _SFrameAvi d;
+    long rc;
+    while (answers.size() < 10 && ((rc = m.GetNextFrame(&d)) == RECOVERY_FRAME || rc == RECOVERY_UNDECODABLE))
+        answers.push_back(rc);
+    ASSERT_LT(answers.size(), 10u) << "the read went round the same frames";
+    const std::vector<long> expected = {RECOVERY_FRAME, RECOVERY_UNDECODABLE, RECOVERY_UNDECODABLE};
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(rc, VDB_ERR_NONE);
 }
 
 // Kind 1005 has no reader: every operation answers 1001 instead of failing.

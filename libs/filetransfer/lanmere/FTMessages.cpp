@@ -278,7 +278,12 @@ std::optional<FT_DISK_SPACE> DecodeDiskSpace(View payload) {
 std::optional<View> DecodeCodecList(View payload) {
     if (PayloadCode(payload) != kRepCodecList || payload.size() < sizeof(FT_CODEC_LIST))
         return std::nullopt;
-    const uint32_t count = ReadRecord<FT_CODEC_LIST>(payload).count;
+    const FT_CODEC_LIST head = ReadRecord<FT_CODEC_LIST>(payload);
+    // The list header has one size: the owner is handed it and the entries after it as they stand,
+    // so a list that says its header is longer or shorter is not one it can read.
+    if (head.headerSize != sizeof(FT_CODEC_LIST) - sizeof(FT_HEADER))
+        return std::nullopt;
+    const uint32_t count = head.count;
     if (count > kMaxCodecs || (payload.size() - sizeof(FT_CODEC_LIST)) / sizeof(FT_CODEC_ENTRY) < count)
         return std::nullopt;
     return payload.subspan(sizeof(FT_HEADER),

@@ -18,10 +18,20 @@ static_assert(offsetof(tagCFG_CLIENT_INFO, abReserved) == 8);
 
 namespace lanmere {
 
+// How a read of the file went.
+enum class ClientInfoRead {
+    kRead,    // the whole record
+    kMissing, // no file: the backup server has not written one yet
+    kLink,    // a link in the file's place: not followed, as the backup server does not follow it
+    kDamaged, // not a plain file, unreadable, or not 44 bytes long
+};
+
 // The file's path (found case-insensitively below the station root).
 std::filesystem::path TransferClientInfoPath();
-// Reads the whole record; false (record zero) when the file is missing or not 44 bytes long.
-bool ReadTransferClientInfo(tagCFG_CLIENT_INFO& info);
+// Reads the whole record; the record stays zero unless it was read whole (kRead). The password is
+// taken only from the file the backup server writes, never from whatever another file a link in
+// its place points at holds, and a file that is no plain file (a pipe) is not waited on.
+ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info);
 // The password text of a record: bytes 0 to 7 up to the first NUL.
 std::string TransferClientPassword(const tagCFG_CLIENT_INFO& info);
 

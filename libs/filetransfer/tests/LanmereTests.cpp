@@ -1,4 +1,5 @@
 // The transfer threads, the receive buffer, the upload file and the disk helpers.
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "libs/filetransfer/lanmere/VFTThreadTrans.h"
 #include "libs/filetransfer/lanmere/VFileTransUtil.h"
 #include "libs/filetransfer/lanmere/VTransBuffer.h"
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -261,4 +264,51 @@ TEST(VFileTransUtil, StringToDirectoryMakesEveryFolderOfAPath) {
     // Local paths too.
     CVFileTransUtil::StringToDirectory((station.Root() / "x" / "y" / "z.bin").string(), 0);
     EXPECT_TRUE(std::filesystem::is_directory(station.Root() / "x" / "y"));
+}
+
+// The client reads the backup server's password only from the file the server writes: a link in
+// the file's place is refused, as the server refuses it, and the record stays zero whatever the
+// link points at; a pipe there is not waited on, and a file of another length is no record.
+TEST(TransferClientInfo, OnlyThePlainFileOfTheRecordsLengthIsRead) {
+    testing_support::TempStation station;
+    namespace fs = std::filesystem;
+    const fs::path path = lanmere::TransferClientInfoPath();
+    fs::create_directories(path.parent_path());
+    tagCFG_CLIENT_INFO written{};
+    std::memcpy(written.szPassword, "secret", 6);
+    const std::string record(reinterpret_cast<const char*>(&written), sizeof written);
+    const fs::path elsewhere = station.WriteFile("elsewhere.cfv", record);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        lanmere::ClientInfoRead read;
+        const char* password;
+    } cases[] = {
+        {"missing", [] {}, lanmere::ClientInfoRead::kMissing, ""},
+        {"the file", [&] { station.WriteFile(fs::relative(path, station.Root()), record); },
+         lanmere::ClientInfoRead::kRead, "secret"},
+        {"a link to a good record", [&] { fs::create_symlink(elsewhere, path); },
+         lanmere::ClientInfoRead::kLink, ""},
+        {"a link to nothing", [&] { fs::create_symlink(station.Root() / "gone.cfv", path); },
+         lanmere::ClientInfoRead::kLink, ""},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, lanmere::ClientInfoRead::kDamaged,
+         ""},
+        {"a folder", [&] { fs::create_directory(path); }, lanmere::ClientInfoRead::kDamaged, ""},
+        {"one byte short", [&] { station.WriteFile(fs::relative(path, station.Root()), record.substr(1)); },
+         lanmere::ClientInfoRead::kDamaged, ""},
+        {"one byte long", [&] { station.WriteFile(fs::relative(path, station.Root()), record + "x"); },
+         lanmere::ClientInfoRead::kDamaged, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        c.make();
+        tagCFG_CLIENT_INFO info;
+        std::memset(&info, 0x55, sizeof info);
+        EXPECT_EQ(lanmere::ReadTransferClientInfo(info), c.read);
+        EXPECT_EQ(lanmere::TransferClientPassword(info), c.password);
+        if (c.read != lanmere::ClientInfoRead::kRead) {
+            EXPECT_EQ(info.abReserved[0], 0) << "the record stays zero";
+        }
+    }
 }

@@ -185,6 +185,12 @@ TEST(FTMessages, RepliesAreCheckedAgainstTheirCounts) {
     auto tooMany = codecs;
     tooMany[8] = 101;
     EXPECT_FALSE(ft::DecodeCodecList(tooMany));
+    // The list header is 24 bytes: a list that gives it another size is not read.
+    for (const uint32_t headerSize : {0u, 23u, 25u, 24u + 260u, 0xFFFFFFFFu}) {
+        auto resized = codecs;
+        std::memcpy(resized.data() + 4, &headerSize, sizeof headerSize);
+        EXPECT_FALSE(ft::DecodeCodecList(resized)) << headerSize;
+    }
 
     const auto reply = ft::DecodeLoginReply(ft::EncodeLoginReply(false, "1.008"));
     ASSERT_TRUE(reply);

@@ -11,15 +11,11 @@ using namespace plat::settings_detail;
 namespace {
 
 RegNode& AddKey(RegNode& parent, std::string name, bool isVolatile = false) {
-    parent.subkeys.push_back(std::make_unique<RegNode>());
-    RegNode& node = *parent.subkeys.back();
-    node.name = std::move(name);
-    node.isVolatile = isVolatile;
-    return node;
+    return parent.AddSubKey(std::move(name), isVolatile);
 }
 
 void AddValue(RegNode& key, std::string name, uint32_t type, std::vector<uint8_t> data) {
-    key.values.push_back(RegNamedValue{std::move(name), type, std::move(data)});
+    key.AddValue(RegNamedValue{std::move(name), type, std::move(data)});
 }
 
 constexpr size_t kLocalMachine = 2;
@@ -103,6 +99,115 @@ TEST(SettingsFormat, DamagedTextsAreRefusedCleanly) {
     RegTree parsed;
     EXPECT_TRUE(ParseStore(FormatStore(tree, StoreFile::Main), StoreFile::Main, parsed));
     EXPECT_FALSE(ParseStore("", StoreFile::Main, parsed));
+}
+
+std::vector<std::string> ValueNames(const RegNode& key) {
+    std::vector<std::string> names;
+    for (const RegNamedValue& value : key.Values())
+        names.push_back(value.name);
+    return names;
+}
+
+std::vector<std::string> SubKeyNames(const RegNode& key) {
+    std::vector<std::string> names;
+    for (const auto& child : key.SubKeys())
+        names.push_back(child->name);
+    return names;
+}
+
+// A key's values and subkeys are found by name ignoring ASCII case (not the case of code-page
+// bytes), and each found entry is the one of that name, after removals in the middle and at either
+// end and additions after them, while the lists keep the order they were made in; the order and
+// the names survive the text form.
+TEST(SettingsFormat, NamesAreFoundIgnoringCaseThroughRemovalsAndTheOrderIsKept) {
+    RegTree tree;
+    RegNode& key = AddKey(tree.roots[kLocalMachine], "App");
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) {
+        names.push_back("Value" + std::to_string(i));
+        AddValue(key, names.back(), 4, {uint8_t(i), 0, 0, 0});
+        AddKey(key, "Key" + std::to_string(i));
+    }
+    AddValue(key, "", 1, {0});
+    names.push_back("");
+    AddValue(key, "caf\xC9", 1, {'e', 0});
+    names.push_back("caf\xC9");
+
+    const auto checkAll = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(ValueNames(key), names);
+        for (const std::string& name : names) {
+            std::string upper = name, lower = name;
+            for (char& c : upper)
+                c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+            for (char& c : lower)
+                c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            for (const std::string& asked : {name, upper, lower}) {
+                const RegNamedValue* found = key.FindValue(asked);
+                ASSERT_NE(found, nullptr) << asked;
+                EXPECT_EQ(found->name, name) << asked;
+            }
+        }
+    };
+    checkAll("as made");
+    EXPECT_EQ(key.FindValue("CAF\xC9")->name, "caf\xC9");
+    EXPECT_EQ(key.FindValue("caf\xE9"), nullptr) << "a code-page byte keeps its case";
+    EXPECT_EQ(key.FindValue("Value200"), nullptr);
+    EXPECT_EQ(key.FindValue("Value"), nullptr);
+
+    const struct {
+        const char* asked; // in another case than it was made
+        bool removed;
+    } removals[] = {{"VALUE100", true}, {"value0", true},  {"Value100", false},
+                    {"CAF\xC9", true},  {"vALUE57", true}, {"missing", false}};
+    for (const auto& r : removals) {
+        EXPECT_EQ(key.RemoveValue(r.asked), r.removed) << r.asked;
+        EXPECT_EQ(key.FindValue(r.asked), nullptr) << r.asked;
+    }
+    std::erase_if(names, [](const std::string& n) {
+        return n == "Value100" || n == "Value0" || n == "Value57" || n == "caf\xC9";
+    });
+    checkAll("after removals");
+    AddValue(key, "VALUE100", 4, {7, 7, 7, 7});
+    names.push_back("VALUE100");
+    checkAll("made again after the others");
+    key.FindValue("value100")->data = {9, 0, 0, 0};
+    EXPECT_EQ(key.FindValue("Value100")->data, (std::vector<uint8_t>{9, 0, 0, 0}));
+
+    // Subkeys alike; a removed key takes everything below it.
+    AddKey(*key.FindSubKey("key5"), "Below");
+    EXPECT_TRUE(key.RemoveSubKey("KEY5"));
+    EXPECT_FALSE(key.RemoveSubKey("Key5"));
+    EXPECT_TRUE(key.RemoveSubKey("key199"));
+    EXPECT_EQ(key.FindSubKey("Key5"), nullptr);
+    for (int i = 0; i < 199; ++i) {
+        const std::string name = "Key" + std::to_string(i);
+        const RegNode* found = key.FindSubKey("kEY" + std::to_string(i));
+        if (i == 5) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->name, name);
+    }
+    AddKey(key, "KEY5");
+    std::vector<std::string> keyNames = SubKeyNames(key);
+    ASSERT_EQ(keyNames.size(), 199u);
+    EXPECT_EQ(keyNames[5], "Key6");
+    EXPECT_EQ(keyNames.back(), "KEY5");
+
+    RegTree back;
+    ASSERT_TRUE(ParseStore(FormatStore(tree, StoreFile::Main), StoreFile::Main, back));
+    const RegNode* app = back.roots[kLocalMachine].FindSubKey("APP");
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(ValueNames(*app), names);
+    EXPECT_EQ(SubKeyNames(*app), keyNames);
+    EXPECT_EQ(app->FindValue("value100")->data, (std::vector<uint8_t>{9, 0, 0, 0}));
+    ASSERT_NE(app->FindSubKey("key6"), nullptr);
+
+    tree.Clear();
+    EXPECT_EQ(tree.roots[kLocalMachine].FindSubKey("App"), nullptr);
+    EXPECT_TRUE(tree.roots[kLocalMachine].SubKeys().empty());
 }
 
 } // namespace

@@ -131,10 +131,12 @@ TEST(AviPartPlan, RangesAreCutIntoPartsOfWholeMinutes) {
         {61 * 60, 60, 2, 60},         // the second part covers the last minute
         {10 * 60 + 30, 5, 2, 5 * 60}, // 10.5 minutes are 10 whole minutes: the rest is not made
         {3600, 0, 0, 0},              // a split of 0 is refused
+        {3600, AviPartPlan::kMaxSplitMinutes, 1, 3600},
+        {3600, AviPartPlan::kMaxSplitMinutes + 1, 0, 0}, // a part beyond the longest is refused
     };
     for (const Case& c : cases) {
         const AviPartPlan plan(1000, 1000 + c.seconds, c.split);
-        EXPECT_EQ(plan.IsValid(), c.split > 0);
+        EXPECT_EQ(plan.IsValid(), c.split > 0 && c.split <= AviPartPlan::kMaxSplitMinutes);
         ASSERT_EQ(plan.PartCount(), c.parts) << c.seconds << "/" << c.split;
         if (c.parts > 0) {
             EXPECT_EQ(plan.PartStart(0), 1000);

@@ -25,31 +25,8 @@
 namespace {
 
 using fuzz_support::Require;
+using fuzz_support::Script;
 namespace fs = std::filesystem;
-
-// The input read step by step; past its end every value is zero.
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool More() const { return m_at < m_size; }
-    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint32_t Word(int bytes) {
-        uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value |= uint32_t(Byte()) << (8 * i);
-        return value;
-    }
-    void Bytes(void* out, size_t length) {
-        auto* target = static_cast<uint8_t*>(out);
-        for (size_t i = 0; i < length; ++i)
-            target[i] = Byte();
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
 
 constexpr long kMoveFlags = RC_ENTER_FIRST | RC_ENTER_LAST | RC_KEY_ONLY | RC_BY_TIME | RC_BACKWARD |
                             RC_ONE_CAMERA | RC_FROM_ID | RC_SEARCH;

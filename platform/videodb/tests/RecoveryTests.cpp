@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace vdb_test;
@@ -136,6 +137,78 @@ TEST_F(Recovery, CommittedFramesAreKept) {
     CVTime last;
     EXPECT_NE(writer.Recovery(&last), 0); // the writer never closed the box
     EXPECT_EQ(last, base + (kCommitted - 1));
+}
+
+// Two frames were written after the committed ones, and the power took the first of them but
+// not the second, which still lies whole in the data file past the last sound frame. The box is
+// continued, either at once (it was not closed cleanly) or after a writer closed it with the four
+// committed frames (a box repaired before it was continued). The next frame written has the lost
+// frame's length, so it ends where the old one begins: it stays the box's last frame all the
+// same, and a repair leaves nothing of the data file past the last sound frame.
+TEST_F(Recovery, AFrameCutOffByAPowerCutNeverFollowsTheNextOne) {
+    const uint32_t lost = lastRecord.dwOffset;
+    const uint32_t frameBytes = static_cast<uint32_t>(sizeof(vdb::tagVDB_FRAME_PREFIX)) + lastRecord.dwLength;
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed before it was continued" : "continued as the power left it");
+        Put(before);
+        if (closedFirst) {
+            CBoxManagerWriter2 writer;
+            ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, vdb::kLoadContinue, nullptr,
+                                     nullptr, nullptr),
+                      0);
+            CVTime last;
+            writer.Recovery(&last);
+            ASSERT_EQ(writer.CloseBox(), 0);
+        }
+        const Snapshot start = Take();
+        Snapshot written;
+        {
+            CBoxManagerWriter2 writer;
+            ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, vdb::kLoadContinue, nullptr,
+                                     nullptr, nullptr),
+                      0);
+            CVTime last;
+            writer.Recovery(&last);
+            for (int i = 0; i < 2; ++i)
+                ASSERT_EQ(writer.Write(MakeFrame({base + kCommitted + i, 1, 1, 20}).get()), 0);
+            ASSERT_EQ(writer.Flush(), 0);
+            written = Take();
+        }
+        // The box as the power cut left it: the headers and records of the start, both frames'
+        // bytes in the data file, the first of them damaged.
+        Snapshot cut = start;
+        std::copy(written.data.begin() + lost, written.data.begin() + lost + 2 * frameBytes,
+                  cut.data.begin() + lost);
+        cut.data[lost + 30] ^= 0x5A;
+        Put(cut);
+
+        CBoxManagerWriter2 writer;
+        ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, vdb::kLoadContinue, nullptr, nullptr,
+                                 nullptr),
+                  0);
+        CVTime last;
+        EXPECT_EQ(writer.Recovery(&last) != 0, !closedFirst);
+        EXPECT_EQ(last, base + (kCommitted - 1));
+        if (!closedFirst) {
+            const std::vector<uint8_t> repaired = ReadBytes(Station::Local(path + ".box"));
+            ASSERT_EQ(repaired.size(), start.data.size());
+            EXPECT_TRUE(
+                std::all_of(repaired.begin() + lost, repaired.end(), [](uint8_t b) { return b == 0; }));
+        }
+        auto next = MakeFrame({base + 100, 0, 1, 20});
+        ASSERT_EQ(next->GetIndex()->dwDataLen + 60, lastRecord.dwLength);
+        ASSERT_EQ(writer.Write(next.get()), 0);
+        ASSERT_EQ(writer.CloseBox(), 0);
+
+        CBoxManagerLocalWriteReader2 reader;
+        ASSERT_EQ(reader.LoadBox(path.c_str(), vdb::kLoadRead, nullptr), 0);
+        CSIhBoxFileIndex header;
+        reader.GetFileHeader(&header, nullptr);
+        EXPECT_EQ(header.dwHead[vdb::kIxCount], static_cast<uint32_t>(kCommitted + 1));
+        CSIBoxIndex lastIndex;
+        ASSERT_EQ(reader.GetLastIndex(&lastIndex), 0);
+        EXPECT_EQ(lastIndex.GetFrameTime(), base + 100);
+    }
 }
 
 // A box used as box 1 is reused as box 5 and the process ends with one frame written. Then the

@@ -1,6 +1,7 @@
 // AVI exports sent to the backup server over 127.0.0.1: the init record starts a maker, every frame
 // is answered by the maker's state, the end drains it, and the AVI file is there with its log lines.
 #include "libs/avimake/tests/MoveltTestSupport.h"
+#include "platform/media/AviPartPlan.h"
 #include "platform/strings/ResString.h"
 #include "programs/backupserver/BackupLog.h"
 #include "programs/backupserver/ServerStrings.h"
@@ -178,4 +179,25 @@ TEST_F(ServerTest, AFullNameExportWritesTheNamedFileAndAHostileSizeIsRefused) {
     notice = client.Next();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->id, VFTMSG_AVI_STOPPED);
+}
+
+// A part longer than the maker makes (up to the 4,085 years a part length of the record can ask
+// for) is refused at the start, as the client's 31-year export as one part is.
+TEST_F(ServerTest, AnAviPartBeyondTheLongestIsRefused) {
+    TestClient client;
+    const uint32_t handle = client.Login(kPassword);
+    ASSERT_NE(handle, 0u);
+    const uint32_t lengths[] = {plat::media::AviPartPlan::kMaxSplitMinutes + 1u, 11400u * 24 * 60,
+                                UINT32_MAX};
+    for (const uint32_t minutes : lengths) {
+        auto init = InitRecord("C:\\avi\\long", 0);
+        const CVTime end(kStart.GetTotalDay() + 11400, kStart.GetCSecPDay());
+        init.endDay = end.GetTotalDay();
+        init.endCsec = end.GetCSecPDay();
+        init.partMinutes = minutes;
+        client.Request(VFTMSG_AVI_INIT, handle, &init, sizeof init);
+        const auto notice = client.Next();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->id, VFTMSG_AVI_STOPPED) << minutes;
+    }
 }

@@ -1,5 +1,6 @@
 // Where pexil takes its command file, its port and the client program from.
 #include "platform/base/Settings.h"
+#include "programs/common/commandport/CommandPortSetting.h"
 #include "programs/launcher/ClientStarter.h"
 #include "programs/launcher/CommandPort.h"
 #include "programs/launcher/ExitCodes.h"
@@ -71,6 +72,18 @@ TEST_F(PexilOptionsTest, TestPortOverride) {
             EXPECT_EQ(options.port, c.port) << c.text;
         }
     }
+}
+
+// The client of a station that names its command port (a demo or test station) listens there:
+// the launcher of that station connects there, unless a test moves it to its own listener.
+TEST_F(PexilOptionsTest, TheStationsCommandPort) {
+    ASSERT_TRUE(cmdport::SetStationCommandPort(40777));
+    pexil::PexilOptions options;
+    ASSERT_EQ(pexil::Pexil::ReadOptions({}, options), pexil::kExitOk);
+    EXPECT_EQ(options.port, 40777);
+    ScopedEnv env(pexil::Pexil::kTestPortVariable, "40123");
+    ASSERT_EQ(pexil::Pexil::ReadOptions({}, options), pexil::kExitOk);
+    EXPECT_EQ(options.port, 40123);
 }
 
 TEST_F(PexilOptionsTest, ClientProgramFromTheInstalledMainModule) {

@@ -26,8 +26,9 @@ public:
     const std::string& GetPath() const { return m_strPath; }
 
     // The largest file ReadFile takes. The largest real files are a site's day logs: one section per
-    // second of the day at most (86,400), each a few hundred bytes once hex-encoded, some 50 MB at
-    // the very worst; the user files, the log list and the other stores are far smaller.
+    // second of the day at most (90,000 on the day the clocks go back), each a few hundred bytes once
+    // hex-encoded, some 50 MB at the very worst; the user files, the log list and the other stores
+    // are far smaller.
     static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 
     // Merges the file into the document (a key read again takes the file's value). False when the

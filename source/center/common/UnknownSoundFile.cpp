@@ -24,7 +24,9 @@ bool Read(const std::filesystem::path& file, Setting& setting) {
     in.read(bytes, sizeof bytes);
     const auto got = static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0));
     std::memcpy(field, bytes, std::min(got, kPathBytes));
-    setting.path.assign(field, strnlen(field, kPathBytes));
+    // The field ends in its NUL: a damaged field without one gives no more of the path than the
+    // writer puts there, so the path shown is the path written back.
+    setting.path.assign(field, strnlen(field, kPathBytes - 1));
     if (got == kFileBytes)
         setting.seconds = static_cast<unsigned char>(bytes[kPathBytes]);
     return true;

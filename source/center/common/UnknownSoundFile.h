@@ -25,7 +25,8 @@ std::string FileBytes(const Setting& setting);
 // Reads the file over setting, as its fields are read one after the other: a file shorter than
 // its 261 bytes gives the bytes it holds and leaves the rest of setting as it was (the path's
 // later bytes, the seconds), so a cut file is not taken for "no sound". False, with setting
-// untouched, when the file cannot be opened.
+// untouched, when the file cannot be opened. The path is at most 259 bytes: a field without its
+// NUL is cut where the NUL belongs.
 bool Read(const std::filesystem::path& file, Setting& setting);
 
 } // namespace unknownsound

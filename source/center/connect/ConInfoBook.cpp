@@ -2,6 +2,7 @@
 
 #include "platform/base/Notice.h"
 #include "platform/db/DbfTable.h"
+#include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace {
 
 // The book holds the dial-up sites' passwords.
 constexpr mode_t kBookMode = 0600;
+// The phone book cannot be read (taken as empty) or written (kept as it was); %s why.
+constexpr uint32_t IDS_BOOK_UNUSABLE = 27628;
+constexpr uint32_t IDS_BOOK_NOT_WRITTEN = 27629;
 
 // The columns of a new book, in this order.
 const std::vector<DbfField> kBookFields = {
@@ -54,8 +58,7 @@ void TakeAsEmpty(const std::string& reason) {
     g_book.usable = false;
     g_book.order.clear();
     g_book.position = 0;
-    plat::Notify(plat::NoticeKind::Warning,
-                 "The phone book Data\\conInfo.dbf cannot be used (" + reason + "); it is taken as empty.");
+    plat::Notify(plat::NoticeKind::Warning, LoadResStringWith(IDS_BOOK_UNUSABLE, {reason}));
 }
 
 void CopyBounded(char* out, const std::string& text, size_t limit) {
@@ -74,9 +77,8 @@ long FindCode(const char* code) {
 bool SaveBook() {
     if (g_book.table.Save(kBookMode) == plat::db::kDbfOk)
         return true;
-    plat::Notify(plat::NoticeKind::Warning, "The phone book Data\\conInfo.dbf could not be written (" +
-                                                g_book.table.LastError() +
-                                                "); it keeps its earlier contents.");
+    plat::Notify(plat::NoticeKind::Warning,
+                 LoadResStringWith(IDS_BOOK_NOT_WRITTEN, {g_book.table.LastError()}));
     return false;
 }
 

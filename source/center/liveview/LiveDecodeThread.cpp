@@ -84,10 +84,10 @@ unsigned CLiveDecodeThread::ThreadProc(void*) {
             ResumeDrained();
             continue;
         }
-        // One batch drains all but the newest frame, which the queue keeps until the next push.
+        // One batch drains the queue, the newest frame too.
         while (!m_bExit.load()) {
-            const int left = m_queue.Pop(bytes, tag);
-            if (left == 0 || HandleFrame(bytes, tag, left) == Step::EndBatch)
+            const int held = m_queue.Pop(bytes, tag);
+            if (held == 0 || HandleFrame(bytes, tag, held - 1) == Step::EndBatch)
                 break;
         }
     }

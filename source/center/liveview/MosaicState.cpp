@@ -65,7 +65,7 @@ void CMosaicState::SetFirstSearchCamera(std::string text) {
 
 std::string CMosaicState::FirstSearchCamera() const {
     std::lock_guard lock(m_firstSearchLock);
-    return m_firstSearchCamera;
+    return m_firstSearchCamera.value_or(std::string());
 }
 
 void CMosaicState::Reset() {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class CPopupViewerFrame;
@@ -106,7 +107,9 @@ private:
     std::atomic<int> m_droppedCamera{-1};
     std::atomic<int> m_pendingZoom{-1};
     mutable std::mutex m_firstSearchLock;
-    std::string m_firstSearchCamera; // under m_firstSearchLock
+    // Under m_firstSearchLock. Empty until the first text: a string itself is not made at compile
+    // time by every compiler's library, and the object must be (the names above are bound to it).
+    std::optional<std::string> m_firstSearchCamera;
     std::atomic<bool> m_hasFirstSearchCamera{false};
 };
 

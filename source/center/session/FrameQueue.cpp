@@ -41,7 +41,9 @@ int CFrameQueue::Push(std::vector<uint8_t>&& frame, int32_t tag) {
 
 bool CFrameQueue::AdvanceRead() {
     const int next = (m_nRead + 1) % kSlotCount;
-    if (next == m_nWrite || m_nCount == 0)
+    // The write position is the slot of the newest frame: when the read position stands on it,
+    // every frame has been taken.
+    if (m_nRead == m_nWrite || m_nCount == 0)
         return false;
     m_nRead = next;
     return true;
@@ -56,7 +58,7 @@ int CFrameQueue::Pop(std::vector<uint8_t>& frame, int32_t& tag) {
     frame.swap(slot.block);
     slot.block.clear();
     tag = slot.tag;
-    return m_nCount.fetch_sub(1) - 1;
+    return m_nCount.fetch_sub(1);
 }
 
 int CFrameQueue::DropOldest() {
@@ -64,12 +66,11 @@ int CFrameQueue::DropOldest() {
     if (!AdvanceRead())
         return 0;
     m_slots[size_t(m_nRead)].block.clear();
-    return m_nCount.fetch_sub(1) - 1;
+    return m_nCount.fetch_sub(1);
 }
 
 void CFrameQueue::RemoveAll() {
     std::lock_guard lock(m_lock);
-    // The newest frame, which a pop never hands out, goes too.
     for (Slot& slot : m_slots)
         slot.block.clear();
     m_nCount.store(0);

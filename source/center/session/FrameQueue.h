@@ -1,7 +1,10 @@
 // The live frame queue: a locked ring of frames that the sessions of all sites push their live
 // frames into and the live decode thread pops from. Each frame carries a tag (the session slot of
-// its site). One slot always stays free, so the queue holds at most 249 frames; the newest frame
-// is never handed out until another is pushed behind it. The queue owns the frames it holds; a
+// its site). One slot always stays free, so the queue holds at most 249 frames. Every frame is
+// handed out as soon as it is held, the newest too: a live picture does not wait for another
+// frame to be pushed behind it (which would hold one camera's pictures back a frame time each,
+// and put two pictures of a camera on the screen at once when the sites send in step, one of them
+// never painted). The queue owns the frames it holds; a
 // frame handed out belongs to the caller. The queue also carries the flow control that its backlog
 // pauses, so a session that fills it reaches the sites' pause without going through a window.
 #pragma once
@@ -38,8 +41,8 @@ public:
     // As Push, but the frame's own block goes into the slot instead of a copy; frame is left with
     // the slot's old block (or empty). A refused frame stays with the caller as it was.
     int Push(std::vector<uint8_t>&& frame, int32_t tag);
-    // Hands out the oldest frame (the caller owns it) and answers the count after the pop (at
-    // least 1); 0, with nothing handed out, when fewer than two frames are held.
+    // Hands out the oldest frame (the caller owns it) and answers the frames held before the pop,
+    // that frame among them; 0, with nothing handed out, when the queue is empty.
     int Pop(std::vector<uint8_t>& frame, int32_t& tag);
     // As Pop, but the oldest frame is dropped.
     int DropOldest();
@@ -62,7 +65,7 @@ private:
         int32_t tag = 0;
         std::vector<uint8_t> block; // empty when the slot holds nothing; keeps its room for reuse
     };
-    // Moves the read position on to the oldest frame; false when fewer than two are held.
+    // Moves the read position on to the oldest frame; false when none is held.
     bool AdvanceRead();
 
     bool m_bEnabled = true;

@@ -151,6 +151,27 @@ constexpr char kJournalFolder = 'D';
 constexpr std::string_view kAsideSuffix = ".old";
 
 std::atomic<UnpackCommitHook> g_commitHook{nullptr};
+std::atomic<UnpackFlushHook> g_flushHook{nullptr};
+
+// Flushes what was written to fd (a file, or a folder's entries) to the disk.
+bool Flush(int fd, const std::filesystem::path& path) {
+    if (::fsync(fd) != 0)
+        return false;
+    if (const UnpackFlushHook hook = g_flushHook.load())
+        hook(path.c_str());
+    return true;
+}
+
+// Flushes a folder's entries, so that the files made or renamed in it stay after a power cut. A
+// file system that cannot flush a folder has done what it can already.
+bool FlushFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = Flush(fd, folder) || errno == EINVAL || errno == ENOTSUP;
+    ::close(fd);
+    return flushed;
+}
 
 std::filesystem::path AsideOf(const std::filesystem::path& temp) {
     return temp.string() + std::string(kAsideSuffix);
@@ -237,6 +258,10 @@ public:
         return ::flock(m_fd, LOCK_EX) == 0 && WriteAllTo(m_fd, text.data(), text.size());
     }
 
+    // The record on the disk, with its name in the record folder: the next start finds the
+    // staging folder through it.
+    bool FlushToDisk() const { return m_fd >= 0 && Flush(m_fd, m_path) && FlushFolder(RecordFolder()); }
+
     void Close() {
         if (m_fd < 0)
             return;
@@ -304,7 +329,8 @@ public:
         // closed, is only checked on a whole one.
         ok = unzCloseCurrentFile(zip) == UNZ_OK && ok && written == size;
         if (fd >= 0) {
-            ok = ::fchmod(fd, 0644) == 0 && ok;
+            // On the disk before a rename puts it in the place of the file it replaces.
+            ok = ok && ::fchmod(fd, 0644) == 0 && Flush(fd, temp);
             ok = ::close(fd) == 0 && ok;
         }
         return ok;
@@ -379,7 +405,10 @@ public:
     }
 
 private:
-    // The list of destinations and made folders, written whole.
+    // The list of destinations and made folders, written whole and flushed to the disk with what
+    // leads a start to it (the staging folder's name in the target, the record), all before the
+    // first rename: a power cut in the middle of the renames then leaves a list to take them back
+    // by, not renames without one.
     bool WriteJournal() const {
         std::string text;
         for (const File& file : m_files) {
@@ -396,8 +425,9 @@ private:
         const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
-        const bool written = WriteAllTo(fd, text.data(), text.size());
-        return ::close(fd) == 0 && written;
+        const bool written = WriteAllTo(fd, text.data(), text.size()) && Flush(fd, journal);
+        return ::close(fd) == 0 && written && FlushFolder(m_staging) && FlushFolder(m_target) &&
+               m_record.FlushToDisk();
     }
 
     // The staging folder, once its record names it.
@@ -633,6 +663,10 @@ bool UnzipArchive(const char* archive, const char* folder, bool ignorePath) {
 
 UnpackCommitHook SetUnpackCommitHookForTests(UnpackCommitHook hook) {
     return g_commitHook.exchange(hook);
+}
+
+UnpackFlushHook SetUnpackFlushHookForTests(UnpackFlushHook hook) {
+    return g_flushHook.exchange(hook);
 }
 
 void RemoveUnpackLeftovers() {

@@ -104,3 +104,7 @@ void RemoveUnpackLeftovers();
 // the hook it replaces; null calls nothing.
 using UnpackCommitHook = void (*)(size_t file);
 UnpackCommitHook SetUnpackCommitHookForTests(UnpackCommitHook hook);
+// Called after each flush to the disk an unpack makes (of a staged file, the commit's list of
+// destinations, a folder's entries), with the path flushed. Answers the hook it replaces.
+using UnpackFlushHook = void (*)(const char* path);
+UnpackFlushHook SetUnpackFlushHookForTests(UnpackFlushHook hook);

@@ -38,6 +38,10 @@ void LoadAreaTrackers(const CMotionDetectionInfoEx& info, int camera, const Area
         IMGRECT r{};
         if (!info.GetArea(camera, k, &r))
             return;
+        // An area lies in its picture, whose sides are at most MD_MAX_SIDE: the edges of a damaged
+        // record are held there before they are moved to the preview.
+        for (int32_t* edge : {&r.left, &r.top, &r.right, &r.bottom})
+            *edge = std::clamp<int32_t>(*edge, 0, MD_MAX_SIDE);
         if (g.picture.cx > 384) {
             r.left /= 2;
             r.right /= 2;

@@ -62,10 +62,15 @@ public:
     void SetPictureSize(SIZE size) { m_picture = size; }
     // Drops every bitmap (the page's window is going).
     void Clear();
+    // The camera (index 0..15) whose picture the page is waiting for, or -1: while it loads, the
+    // picture area says so instead of staying black. Set and read on the page's thread.
+    void SetLoading(int camera) { m_loadingCamera = camera; }
+    int LoadingCamera() const { return m_loadingCamera; }
 
 private:
     std::map<long, std::unique_ptr<CDecodeManager>> m_decoders; // by codec type
     std::array<std::unique_ptr<CDibEx>, 16> m_cameras;
     const CDibEx* m_pCurrent = nullptr;
     SIZE m_picture{};
+    int m_loadingCamera = -1;
 };

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace users {
 namespace {
@@ -17,7 +18,10 @@ namespace {
 constexpr std::string_view kMonthSuffix = ".logs";
 constexpr std::string_view kDayPrefix = "lg";
 constexpr std::string_view kDaySuffix = ".log";
-constexpr int64_t kSecondsPerDay = 86400;
+// The most entries a day file yields: one for each second of the longest day, one whose clocks
+// go back by as much as two hours (the site logs each entry under its own second, and a day that
+// repeats an hour has that many more seconds than the 86,400 of others).
+constexpr size_t kMaxDayEntries = 86400 + 2 * 3600;
 
 struct MonthNumber {
     std::string_view name;
@@ -136,22 +140,20 @@ std::vector<LOG_ENTRY> ReadDayLog(const std::filesystem::path& path) {
     CIniStore store(path.string());
     if (!store.ReadFile())
         return entries;
-    // The site logs a day's entries under the seconds of that day, which fall on different seconds
-    // of a day: a file with more is no day's log, and its further entries would only fill memory.
-    std::vector<bool> taken(kSecondsPerDay);
-    for (int s = 0; s < store.GetSectionCount(); ++s) {
+    // The site logs a day's entries each under its own second, so a section on a second already
+    // taken is no further entry, and a file with more entries than a day has seconds is no day's
+    // log: its further entries would only fill memory. The seconds are told apart whole, not by
+    // their time of day, so the hour that comes twice when the clocks go back keeps both passes.
+    std::unordered_set<int32_t> taken;
+    for (int s = 0; s < store.GetSectionCount() && entries.size() < kMaxDayEntries; ++s) {
         LOG_ENTRY entry;
         entry.section = store.GetSectionName(s);
         // A comment goes back to the section named by the entry's time, so only a section named
         // exactly as that time is written ("%d") is an entry: "0012" or "12abc" would have their
         // comment stored under "12", beside them.
         const std::optional<int32_t> time = LogEntryTime(entry.section);
-        if (!time)
+        if (!time || !taken.insert(*time).second)
             continue;
-        const int64_t second = (int64_t{*time} % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-        if (taken[static_cast<size_t>(second)])
-            continue;
-        taken[static_cast<size_t>(second)] = true;
         entry.time = *time;
         entry.user = store.GetValueAtIndex(s, "name");
         entry.text = store.GetValueAtIndex(s, "msg");

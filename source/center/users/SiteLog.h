@@ -51,10 +51,10 @@ std::vector<LOG_MONTH> ReadLogList(const std::filesystem::path& path);
 // leading '-', no leading zero, no blank, within 32 bits); none for any other name.
 std::optional<int32_t> LogEntryTime(std::string_view section);
 // The entries of a day file in file order; empty when it cannot be read. Sections whose name is
-// no entry time (LogEntryTime) are not entries and are left out; they stay in the file. A day has
-// 86,400 seconds, so at most one entry is taken for each second of the day (its time modulo
-// 86,400): a later section on a second already taken is left out too, so a hostile file yields at
-// most 86,400 entries.
+// no entry time (LogEntryTime) are not entries and are left out; they stay in the file. The site
+// logs each entry under its own second: a later section on a time already taken is left out, and
+// no file yields more entries than the longest day has seconds (a day whose clocks go back, every
+// second of its repeated hour kept), so a hostile file cannot fill memory.
 std::vector<LOG_ENTRY> ReadDayLog(const std::filesystem::path& path);
 // Stores comment as the "memo" of the entry whose section is time (as "%d"), making the section
 // when missing, and writes the file back; false when it could not be read or written.

@@ -6,10 +6,13 @@
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "programs/common/commandport/CommandPortSetting.h"
+#include "programs/common/commandport/CommandPortText.h"
 #include "source/center/common/ClientConfig.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
+#include "source/center/users/UserExpiryList.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/demo/DemoRun.h"
@@ -37,6 +40,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -230,6 +235,15 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
     std::string listening;
     ASSERT_NO_FATAL_FAILURE(ExpectPortsReported(lines, control, video, &listening));
     EXPECT_NE(control, video);
+    // A person learns a limited user to log in with, valid around the site's today.
+    const auto limited = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("site: a user limited to ", 0) == 0;
+    });
+    ASSERT_NE(limited, lines.end());
+    EXPECT_NE(limited->find(std::string("name ") + sitesetup::kLimitedUserName + ", password " +
+                            sitesetup::kLimitedUserPassword),
+              std::string::npos)
+        << *limited;
 
     // The client found the site's ports in the port table, logged in and saw live pictures. The
     // demo's lines and the client's come in their own orders; the client's end follows both.
@@ -541,11 +555,20 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
     using plat::Settings;
     EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kControlPortValue), "41234");
     EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kVideoPortValue), "41235");
-    // The backup server's and the emergency port are free ones, not the defaults a station uses.
-    for (const plat::PortId id : {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect}) {
-        SCOPED_TRACE(plat::PortRowOf(id).valueName);
-        const uint16_t port = plat::ReadPort(id);
-        EXPECT_NE(port, plat::PortRowOf(id).defaultPort);
+    // The backup server's, the emergency, the alarm push and the client's command port are free
+    // ones, not the defaults a station uses.
+    const std::pair<const char*, uint16_t> ports[] = {
+        {"backup server", plat::ReadPort(plat::PortId::CenterBackupServer)},
+        {"emergency", plat::ReadPort(plat::PortId::EmergencyConnect)},
+        {"alarm push", plat::ReadPort(plat::PortId::Sirenta)},
+        {"command", cmdport::StationCommandPort()},
+    };
+    for (const auto& [name, port] : ports) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(port, plat::PortRowOf(plat::PortId::CenterBackupServer).defaultPort);
+        EXPECT_NE(port, plat::PortRowOf(plat::PortId::EmergencyConnect).defaultPort);
+        EXPECT_NE(port, plat::PortRowOf(plat::PortId::Sirenta).defaultPort);
+        EXPECT_NE(port, cmdport::kCommandPort);
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -562,15 +585,31 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
 }
 
 // The fake site's folder holds a whole site's setup files: the demo's cameras in use and named,
-// the site information naming the demo site, and the schedules the setup pages read; a second
-// run writes the same files over the first, whatever their spelling.
+// the site information naming the demo site, the schedules the setup pages read, and a user
+// limited to the days around the site's today, whom the site lets in all that day; a second run
+// writes the same files over the first, whatever their spelling.
 TEST(DemoStation, TheSiteServesAWholeSetOfSetupFiles) {
     TempStation station;
     demo::DemoSiteFolders folders;
     std::string error;
     ASSERT_TRUE(demo::PrepareSiteFolders(folders, error)) << error;
-    ASSERT_TRUE(demo::PrepareSiteSetupFiles(folders, 0x0003, error)) << error;
-    const sitesetup::SiteSetupFixture expected(0x0003);
+    ASSERT_TRUE(demo::PrepareSiteSetupFiles(folders, 0x0003, {2026, 12, 31}, error)) << error;
+    sitesetup::SiteSetupFixture expected(0x0003);
+    expected.users.push_back(sitesetup::LimitedUserAround(2026, 12, 31));
+    const std::string folder = folders.files.string() + "/";
+    for (const auto& [y, mo, d, h, mi, s, valid] :
+         {std::tuple{2026, 12, 31, 0, 0, 0, true}, std::tuple{2026, 12, 31, 23, 59, 0, true},
+          std::tuple{2026, 12, 30, 12, 0, 0, true}, std::tuple{2027, 1, 7, 12, 0, 0, true},
+          std::tuple{2026, 12, 29, 23, 59, 0, false}, std::tuple{2027, 1, 8, 0, 0, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << y << "-" << mo << "-" << d << " " << h << ":" << mi);
+        CUserExpiryList validity(folder, MakeSiteClock(y, mo, d, h, mi, s));
+        ASSERT_EQ(validity.Load(), 1);
+        ASSERT_EQ(validity.GetMode(sitesetup::kLimitedUserName), UEX_LIMITED);
+        EXPECT_EQ(validity.CheckStartDate(sitesetup::kLimitedUserName) == UEX_STARTED &&
+                      validity.CheckEndDate(sitesetup::kLimitedUserName) == UEX_NOT_EXPIRED &&
+                      validity.TestTimeWindow(sitesetup::kLimitedUserName) == UEX_IN_WINDOW,
+                  valid);
+    }
     for (const auto& file : expected.Files()) {
         SCOPED_TRACE(file.name);
         const fs::path path = plat::ResolveBelow(folders.files, file.name);
@@ -591,7 +630,7 @@ TEST(DemoStation, TheSiteServesAWholeSetOfSetupFiles) {
     EXPECT_EQ(ReadSysInfo(info).serverName, demo::kDemoSiteName);
 
     fs::rename(folders.files / "HWSetup.dat", folders.files / "hwsetup.DAT");
-    ASSERT_TRUE(demo::PrepareSiteSetupFiles(folders, 0x0001, error)) << error;
+    ASSERT_TRUE(demo::PrepareSiteSetupFiles(folders, 0x0001, {2026, 12, 31}, error)) << error;
     EXPECT_FALSE(fs::exists(folders.files / "HWSetup.dat"));
     EXPECT_EQ(TempStation::ReadFile(folders.files / "hwsetup.DAT")[1], '\0'); // camera 2 now out of use
 }

@@ -1,6 +1,8 @@
 // fakesite: runs the fake site so that a person can point the client at it. It listens until it
 // is interrupted, prints its ports, serves live video, files from a folder and recorded video it
-// makes at start, and can refuse or ignore logins and put faults on the wire. With a status port
+// makes at start, and can refuse or ignore logins and put faults on the wire. Its clock (in its
+// login answer and its answer to the site-time request) is this machine's time in UTC, or runs on
+// from the moment --site-time gives. With a status port
 // it also serves the recorder's status side (states, memos, system log) to the status monitor;
 // SIGUSR1 silences that side and wakes it again.
 // The status side comes first: its headers use names that other headers take as keywords.
@@ -9,6 +11,7 @@
 #include "source/center/session/ServiceCodes.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/RecordedStore.h"
+#include "testing/fakesite/SiteClock.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -27,9 +31,11 @@ void Usage(const char* program) {
         "usage: %s [--bind ADDRESS] [--control-port N] [--video-port N] [--version TEXT]\n"
         "          [--password TEXT] [--refuse 206|207|208] [--silent-login] [--alive-ms N]\n"
         "          [--live-rate N] [--files FOLDER] [--record FOLDER]\n"
+        "          [--site-time \"YYYY-MM-DD HH:MM:SS\"]\n"
         "          [--status-port N] [--status-db FILE]\n"
         "          [--fault drip|stall|stall-mid-frame|close-mid-frame|negative-length|huge-length]\n"
         "The site lets in a login with the password given (default \"%s\").\n"
+        "Its clock is this machine's time in UTC, or runs on from --site-time.\n"
         "--status-port serves the status side too (0: any free port; its database is made afresh\n"
         "in --status-db, by default a file in the temporary folder); SIGUSR1 silences it and wakes\n"
         "it again.\n",
@@ -64,6 +70,8 @@ int main(int argc, char** argv) {
     std::string bind = "127.0.0.1";
     long controlPort = 8080, videoPort = 8081, aliveMs = 3000;
     fakesite::LoginScript login;
+    login.clockInLogin = true;
+    int64_t clockOffset = 0;
     fakesite::Fault fault = fakesite::Fault::None;
     long liveRate = 30;
     std::string files, record;
@@ -95,6 +103,13 @@ int main(int argc, char** argv) {
             files = argv[++i];
         } else if (arg == "--record" && hasValue) {
             record = argv[++i];
+        } else if (arg == "--site-time" && hasValue) {
+            const std::optional<int64_t> at = fakesite::ParseSiteTime(argv[++i]);
+            if (!at) {
+                Usage(argv[0]);
+                return 2;
+            }
+            clockOffset = *at - fakesite::SiteNow(0).seconds;
         } else if (arg == "--status-port" && hasValue) {
             statusPort = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--status-db" && hasValue) {
@@ -134,6 +149,7 @@ int main(int argc, char** argv) {
         s.liveFrameRate = static_cast<uint32_t>(liveRate);
         s.filesFolder = files;
         s.store = store;
+        s.clockOffsetSeconds = clockOffset;
     });
     site.SetAliveInterval(static_cast<uint32_t>(aliveMs));
     if (!site.Start(static_cast<uint16_t>(controlPort), static_cast<uint16_t>(videoPort), bind)) {

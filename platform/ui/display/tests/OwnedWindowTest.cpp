@@ -10,9 +10,12 @@
 #include "testing/ui/UiTest.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -143,6 +146,21 @@ TEST_F(OwnedWindowTest, ABoxWithoutAnOwnerBelongsToTheWindowTheUserWorksIn) {
             EXPECT_GT(ShownShare(box), 0.95) << "the box is seen over the window";
         }
     });
+}
+
+// Ctrl+C in a box, pressed on its button as a person does, copies the box's words: its caption,
+// its text and its buttons.
+TEST_F(OwnedWindowTest, CtrlCInABoxCopiesWhatItSays) {
+    QGuiApplication::clipboard()->clear();
+    WithBox(owner.m_hWnd, [&](QMessageBox* box) {
+        QWidget* button = box->defaultButton() ? box->defaultButton() : static_cast<QWidget*>(box);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+        QApplication::sendEvent(button, &press);
+    });
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "---------------------------\nDizude\n---------------------------\n"
+              "Connection to the server has failed!\n---------------------------\nOK   \n"
+              "---------------------------\n");
 }
 
 // An owned window without a caption (a viewer frame, a tool window beside the main window) is

@@ -14,6 +14,7 @@ using testing_support::TempStation;
 // the path's start, and what it lacks keeps the setting held before (never "no sound" for a cut
 // file). Bytes past the record say nothing.
 TEST(UnknownSoundFile, AFileOfAnyLengthGivesTheBytesItHolds) {
+    const std::string kFullPath(unknownsound::kPathBytes - 1, 'p');
     const std::string whole = unknownsound::FileBytes({"D:\\wav\\door.wav", 42});
     ASSERT_EQ(whole.size(), unknownsound::kFileBytes);
     struct Case {
@@ -30,6 +31,8 @@ TEST(UnknownSoundFile, AFileOfAnyLengthGivesTheBytesItHolds) {
         {"the whole record", whole, "D:\\wav\\door.wav", 42},
         {"a longer file", whole + std::string(40, 'x'), "D:\\wav\\door.wav", 42},
         {"no sound chosen", unknownsound::FileBytes({"", 0}), "", 0},
+        // A damaged field without its NUL gives the path the page writes back, not one byte more.
+        {"a path field without its NUL", std::string(260, 'p') + '\x05', kFullPath.c_str(), 5},
     };
     TempStation station;
     for (const Case& c : cases) {

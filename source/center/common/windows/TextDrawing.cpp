@@ -57,6 +57,16 @@ void DrawTextCached(CDC* dc, int x, int y, const char* text, int height, int wid
     dc->SelectObject(old);
 }
 
+int TextWidthCached(CDC* dc, const std::string& text, int height, int width, int weight,
+                    const char* faceName) {
+    if (!dc || text.empty())
+        return 0;
+    CFont* old = dc->SelectObject(PlainFont().Get(height, width, weight, faceName));
+    const int cx = dc->GetTextExtent(text).cx;
+    dc->SelectObject(old);
+    return cx;
+}
+
 std::string FitTextCached(CDC* dc, const std::string& text, int maxWidth, int height, int width, int weight,
                           const char* faceName) {
     if (!dc || text.empty())

@@ -15,6 +15,9 @@ void DrawTextCached(CDC* dc, int x, int y, const char* text, int height, int wid
 // its end with "..." between them (a path keeps its last folder).
 std::string FitTextCached(CDC* dc, const std::string& text, int maxWidth, int height, int width, int weight,
                           const char* faceName);
+// The width in pixels of the text as DrawTextCached draws it.
+int TextWidthCached(CDC* dc, const std::string& text, int height, int width, int weight,
+                    const char* faceName);
 // Draws the text four times one pixel left, right, up and down in the outline colour, then at
 // (x, y) in the text colour; nothing when x or y is not positive.
 void DrawOutlinedText(CDC* dc, int x, int y, const char* text, int height, int width, int weight,

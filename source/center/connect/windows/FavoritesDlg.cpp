@@ -182,6 +182,6 @@ void CFavoritesDlg::OnConnect() {
 
 void CFavoritesDlg::OnOK() {
     if (m_file.Save(m_path) != CFavoritesFile::kOk)
-        MessageBox("The favorites could not be saved.");
+        MessageBox(LoadResString(IDS_NOT_SAVED).c_str());
     CDialog::OnOK();
 }

@@ -38,6 +38,8 @@ public:
     static constexpr int IDC_DELETE = 1288;
     static constexpr int IDC_SHOW_AFTER = 1291;
     static constexpr const char* kDuplicateName = "Do not use exist favorites name.";
+    // OK could not write the favorites file.
+    static constexpr UINT IDS_NOT_SAVED = 27627;
 
     CFavoritesDlg(CFavoritesHost& host, CWnd* parent = nullptr);
     // Another file than Data\Favorites.dat of the working folder.

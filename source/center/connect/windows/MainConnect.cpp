@@ -30,9 +30,9 @@ namespace {
 constexpr int kCameras = 16;
 constexpr UINT IDS_DISCONNECT_QUESTION = 63019;
 constexpr UINT IDS_ENTER_PASSWORD = 65223;
-constexpr const char* kDisconnectInMosaicText =
-    "Switch the current screen off before disconnecting the site.";
-constexpr const char* kFavoritesInMosaicText = "Switch the current screen off before opening the favorites.";
+// Why Disconnect and Favorites change nothing while the current-screen mosaic runs.
+constexpr UINT IDS_DISCONNECT_IN_MOSAIC = 27621;
+constexpr UINT IDS_FAVORITES_IN_MOSAIC = 27622;
 
 } // namespace
 
@@ -82,7 +82,7 @@ void CMainConnect::OnDisconnect() {
     if (g_bCurrentScreen && currentsite::IsSessionConnected()) {
         // The mosaic holds the site's cameras and keeps its sites while it runs: the person is
         // told why nothing happened, as the Close command tells it.
-        m_window.TellWhyNothingChanged(kDisconnectInMosaicText);
+        m_window.TellWhyNothingChanged(LoadResString(IDS_DISCONNECT_IN_MOSAIC));
         m_window.ResetPress(Window::Button::Disconnect);
         return;
     }
@@ -92,7 +92,7 @@ void CMainConnect::OnDisconnect() {
 void CMainConnect::OnFavorites() {
     if (g_bCurrentScreen) {
         // A favorite replaces the connected sites, which the running mosaic keeps.
-        m_window.TellWhyNothingChanged(kFavoritesInMosaicText);
+        m_window.TellWhyNothingChanged(LoadResString(IDS_FAVORITES_IN_MOSAIC));
         m_window.ResetPress(Window::Button::Favorites);
         return;
     }

@@ -125,7 +125,6 @@ TEST_F(DecodeThread, CellsShowTheRealDecodeOfTheirFrames) {
     Run();
     Push(first, 0);
     Push(second, 1);
-    Push(H263Frame(0, At(20)), 0); // stays: the newest frame waits for the next
     ASSERT_TRUE(owner.WaitForPictures(2));
     // The two cells are decoded side by side: either may show first.
     auto shown = owner.Pictures();
@@ -144,18 +143,21 @@ TEST_F(DecodeThread, CellsShowTheRealDecodeOfTheirFrames) {
     EXPECT_EQ(shown[1].localTime.wMilliseconds, 100);
 }
 
-TEST_F(DecodeThread, TheNewestFrameWaitsForTheNextPush) {
+// The newest frame of the queue is shown without waiting for another frame to be pushed behind
+// it: a lone camera's picture is not held back a frame time, and when the sites send in step, a
+// camera's picture held back would reach its cell close before the next one and never be painted.
+TEST_F(DecodeThread, TheNewestFrameIsShownWithoutWaitingForAnother) {
     Run();
     Push(H263Frame(0, At(0)), 0);
-    Push(H263Frame(0, At(0)), 1);
     ASSERT_TRUE(owner.WaitForPictures(1));
-    // The second frame is the newest: while nothing follows it, it is not handed out.
-    EXPECT_EQ(owner.Pictures().size(), 1u);
-    Push(H263Frame(0, At(5)), 0);
+    Push(H263Frame(0, At(0)), 1);
     ASSERT_TRUE(owner.WaitForPictures(2));
-    const auto shown = owner.Pictures();
+    auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 2u);
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.slot < b.slot; });
+    EXPECT_EQ(shown[0].slot, (LiveCellSlot{0, 0}));
     EXPECT_EQ(shown[1].slot, (LiveCellSlot{1, 1}));
+    EXPECT_EQ(queue.GetCount(), 0);
 }
 
 TEST_F(DecodeThread, AFrameNotLaterThanItsCellsLastOneIsDropped) {
@@ -201,7 +203,6 @@ TEST_F(DecodeThread, EachPictureBringsItsOwnSitesMasksAndCameraTitle) {
     Run();
     Push(H263Frame(0, At(0)), 0);
     Push(H263Frame(0, At(0)), 1);
-    Push(H263Frame(0, At(10)), 0); // stays: the newest frame waits for the next
     ASSERT_TRUE(owner.WaitForPictures(2));
     thread.Stop();
     auto shown = owner.Pictures();
@@ -229,7 +230,6 @@ TEST_F(DecodeThread, EveryPictureOfALongRunBringsItsOwnFramesSiteAndPicture) {
     for (int round = 0; round < kRounds; ++round)
         for (int slot = 0; slot < 2; ++slot)
             Push(H263Frame(0, At(round * 10)), slot);
-    Push(H263Frame(0, At(kRounds * 10)), 0); // lets the last frame out
     ASSERT_TRUE(owner.WaitForPictures(2 * kRounds));
     thread.Stop();
     const std::vector<uint8_t> reference = ReferenceDecode(H263Frame(0, At(0)), plat::codec::kCodecH263);
@@ -259,7 +259,6 @@ TEST_F(DecodeThread, ACodecChangeRestartsTheCellsDecoder) {
     Run();
     for (const auto& f : frames)
         Push(f, 0);
-    Push(H263Frame(0, At(30)), 0);
     ASSERT_TRUE(owner.WaitForPictures(3));
     const auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 3u);
@@ -326,7 +325,6 @@ TEST_F(DecodeThread, FramesOfNoSiteSlotAreDropped) {
     for (int32_t tag : {-1, 16, 99, 1 << 30, 5})
         Push(H263Frame(0, At(0)), tag);
     Push(H263Frame(0, At(0)), 1);
-    Push(H263Frame(0, At(0)), 0);
     ASSERT_TRUE(owner.WaitForPictures(1));
     const auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 1u);
@@ -344,7 +342,6 @@ TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
     Run();
     Push(H263Frame(5, At(0)), 0);
     Push(H263Frame(2, At(0)), 0);
-    Push(H263Frame(2, At(1)), 0);
     ASSERT_TRUE(owner.WaitForPictures(2));
     auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 2u);
@@ -361,10 +358,9 @@ TEST_F(DecodeThread, WhileTheMosaicIsOffFramesAreDecodedAndNoPictureShowsUntilIt
     Run();
     Push(H263Frame(0, At(0)), 0);
     Push(H263Frame(0, At(10)), 1);
-    Push(H263Frame(0, At(20)), 1); // stays in the queue
-    for (int i = 0; i < 1000 && queue.GetCount() > 1; ++i)
+    for (int i = 0; i < 1000 && queue.GetCount() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(queue.GetCount(), 1);
+    ASSERT_EQ(queue.GetCount(), 0);
     thread.Stop(); // the frames taken are decoded before it returns
     EXPECT_TRUE(owner.Pictures().empty());
 
@@ -372,7 +368,6 @@ TEST_F(DecodeThread, WhileTheMosaicIsOffFramesAreDecodedAndNoPictureShowsUntilIt
     queue.RemoveAll();
     Run();
     Push(H263Frame(0, At(30)), 0);
-    Push(H263Frame(0, At(40)), 0); // stays in the queue
     ASSERT_TRUE(owner.WaitForPictures(1));
     const auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 1u);
@@ -546,11 +541,10 @@ TEST_F(DecodeThread, ASiteClosedWithFramesOnTheWayGetsNoMorePicturesAndNothingOf
         for (int t = 0; t < 3; ++t)
             Push(H263Frame(0, At(t)), c.held);
         Push(H263Frame(0, At(10)), 1 - c.held);
-        Push(H263Frame(0, At(11)), 1 - c.held); // stays in the queue
         ASSERT_TRUE(gate.WaitHeld());
-        for (int i = 0; i < 1000 && queue.GetCount() > 1; ++i)
+        for (int i = 0; i < 1000 && queue.GetCount() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(queue.GetCount(), 1);
+        ASSERT_EQ(queue.GetCount(), 0);
         SiteStack::MakeCurrent(c.closed);
         CloseSiteContext();
         gate.Release();
@@ -592,7 +586,6 @@ TEST_F(DecodeThread, ASessionMadeAtAClosedOnesAddressGetsNoneOfItsPictures) {
     Run();
     for (int t = 0; t < 3; ++t)
         Push(H263Frame(0, At(t)), 1);
-    Push(H263Frame(0, At(20)), 0); // stays in the queue
     ASSERT_TRUE(gate.WaitHeld());
     for (int i = 0; i < 1000 && flow.asked.load() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -609,13 +602,12 @@ TEST_F(DecodeThread, ASessionMadeAtAClosedOnesAddressGetsNoneOfItsPictures) {
     ASSERT_NE(session->GetSerial(), closed);
     gate.Release();
     Push(H263Frame(0, At(30)), 1);
-    Push(H263Frame(0, At(31)), 0); // lets slot 1's new frame out; stays itself
-    ASSERT_TRUE(owner.WaitForPictures(3));
+    ASSERT_TRUE(owner.WaitForPictures(2));
     thread.Stop();
     std::map<LiveCellSlot, std::vector<int>> bySlot;
     for (const auto& p : owner.Pictures())
         bySlot[p.slot].push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
-    EXPECT_EQ(bySlot, (std::map<LiveCellSlot, std::vector<int>>{{{0, 0}, {20}}, {{1, 1}, {0, 30}}}));
+    EXPECT_EQ(bySlot, (std::map<LiveCellSlot, std::vector<int>>{{{1, 1}, {0, 30}}}));
     owner.flowControl = &owner;
 }
 
@@ -632,7 +624,6 @@ TEST_F(DecodeThread, APictureTakenUnderTheSiteLockIsHandedOnWithoutTakingItAgain
     Run();
     Push(H263Frame(0, At(0)), 1);
     Push(H263Frame(0, At(1)), 1);
-    Push(H263Frame(0, At(20)), 0); // stays in the queue
     ASSERT_TRUE(gate.WaitHeld());
     for (int i = 0; i < 1000 && flow.asked.load() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -658,9 +649,8 @@ TEST_F(DecodeThread, StopWithFramesOnTheWayHandsOnEveryTakenFrameFirst) {
     Run();
     for (int t = 0; t < 4; ++t)
         Push(H263Frame(0, At(t)), 0);
-    Push(H263Frame(0, At(9)), 0); // stays in the queue
     ASSERT_TRUE(gate.WaitHeld());
-    for (int i = 0; i < 1000 && queue.GetCount() > 1; ++i)
+    for (int i = 0; i < 1000 && queue.GetCount() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::thread stopper([&] { thread.Stop(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -671,8 +661,8 @@ TEST_F(DecodeThread, StopWithFramesOnTheWayHandsOnEveryTakenFrameFirst) {
     for (const auto& p : owner.Pictures())
         shown.push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
-    // Nothing comes after Stop: the newest frame stays where it was.
-    EXPECT_EQ(queue.GetCount(), 1);
+    // Nothing comes after Stop.
+    EXPECT_EQ(queue.GetCount(), 0);
     EXPECT_EQ(owner.Pictures().size(), 4u);
 }
 

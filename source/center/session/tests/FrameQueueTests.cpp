@@ -21,34 +21,43 @@ TEST(FrameQueue, HoldsAtMost249Frames) {
         ASSERT_EQ(Push(q, i), i);
     EXPECT_EQ(Push(q, 250), 0);
     EXPECT_EQ(q.GetCount(), 249);
-    // Every frame but the newest comes out, oldest first, with its tag and bytes.
+    // Every frame comes out, oldest first, with its tag and bytes; a pop answers the frames held
+    // before it.
     std::vector<uint8_t> frame;
     int32_t tag = 0;
-    for (int i = 1; i < CFrameQueue::kCapacity; ++i) {
-        ASSERT_EQ(q.Pop(frame, tag), CFrameQueue::kCapacity - i);
+    for (int i = 1; i <= CFrameQueue::kCapacity; ++i) {
+        ASSERT_EQ(q.Pop(frame, tag), CFrameQueue::kCapacity - i + 1);
         EXPECT_EQ(tag, i);
         EXPECT_EQ(frame, FrameOf(i));
     }
     EXPECT_EQ(q.Pop(frame, tag), 0);
     // Room again: the ring goes on past its end.
-    for (int i = 0; i < 100; ++i)
-        ASSERT_GT(Push(q, 300 + i), 0);
-    ASSERT_EQ(q.Pop(frame, tag), 100);
-    EXPECT_EQ(tag, CFrameQueue::kCapacity);
+    for (int i = 0; i < CFrameQueue::kCapacity; ++i)
+        ASSERT_EQ(Push(q, 300 + i), i + 1);
+    EXPECT_EQ(Push(q, 0), 0);
+    ASSERT_EQ(q.Pop(frame, tag), CFrameQueue::kCapacity);
+    EXPECT_EQ(tag, 300);
 }
 
-TEST(FrameQueue, TheNewestFrameWaitsForTheNext) {
+// The newest frame is handed out at once, not kept until another is pushed behind it; a pop of an
+// empty queue hands out nothing.
+TEST(FrameQueue, TheNewestFrameIsHandedOutAtOnce) {
     CFrameQueue q;
     std::vector<uint8_t> frame{9};
     int32_t tag = -1;
-    ASSERT_EQ(Push(q, 1), 1);
     EXPECT_EQ(q.Pop(frame, tag), 0);
     EXPECT_EQ(frame, std::vector<uint8_t>{9}); // nothing handed out
     EXPECT_EQ(tag, -1);
     EXPECT_EQ(q.DropOldest(), 0);
-    ASSERT_EQ(Push(q, 2), 2);
+    ASSERT_EQ(Push(q, 1), 1);
     EXPECT_EQ(q.Pop(frame, tag), 1);
     EXPECT_EQ(tag, 1);
+    EXPECT_EQ(frame, FrameOf(1));
+    EXPECT_EQ(q.GetCount(), 0);
+    EXPECT_EQ(q.Pop(frame, tag), 0);
+    ASSERT_EQ(Push(q, 2), 1);
+    EXPECT_EQ(q.DropOldest(), 1);
+    EXPECT_EQ(q.Pop(frame, tag), 0);
     EXPECT_EQ(frame, FrameOf(1));
 }
 
@@ -56,10 +65,10 @@ TEST(FrameQueue, DropOldestAndRemoveAll) {
     CFrameQueue q;
     for (int i = 1; i <= 3; ++i)
         Push(q, i);
-    EXPECT_EQ(q.DropOldest(), 2);
+    EXPECT_EQ(q.DropOldest(), 3);
     std::vector<uint8_t> frame;
     int32_t tag = 0;
-    ASSERT_EQ(q.Pop(frame, tag), 1);
+    ASSERT_EQ(q.Pop(frame, tag), 2);
     EXPECT_EQ(tag, 2);
     q.RemoveAll();
     EXPECT_EQ(q.GetCount(), 0);
@@ -102,12 +111,12 @@ TEST(FrameQueue, AFramePushedWholeIsHeldAsItsOwnBlock) {
     // The block itself went into the queue and comes out again, oldest first.
     std::vector<uint8_t> out;
     int32_t tag = 0;
-    ASSERT_EQ(q.Pop(out, tag), CFrameQueue::kCapacity - 1);
+    ASSERT_EQ(q.Pop(out, tag), CFrameQueue::kCapacity);
     EXPECT_EQ(out.data(), bytes);
     EXPECT_EQ(tag, 1);
     EXPECT_EQ(out, FrameOf(1));
-    for (int i = 2; i < CFrameQueue::kCapacity; ++i) {
-        ASSERT_EQ(q.Pop(out, tag), CFrameQueue::kCapacity - i);
+    for (int i = 2; i <= CFrameQueue::kCapacity; ++i) {
+        ASSERT_EQ(q.Pop(out, tag), CFrameQueue::kCapacity - i + 1);
         EXPECT_EQ(tag, i);
         EXPECT_EQ(out, FrameOf(i));
     }

@@ -4,6 +4,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/TextParams.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -62,8 +63,10 @@ TEST_F(SessionRequests, CamerasOutsideTheSiteSendNothing) {
 
 TEST_F(SessionRequests, SiteTimeAndCapabilities) {
     site.UpdateState([](fakesite::SiteState& s) {
-        for (size_t i = 0; i < s.dateTime.size(); ++i)
-            s.dateTime[i] = uint8_t(i + 1);
+        std::array<uint8_t, 16> time{};
+        for (size_t i = 0; i < time.size(); ++i)
+            time[i] = uint8_t(i + 1);
+        s.dateTime = time;
         for (size_t i = 0; i < s.capabilities.size(); ++i)
             s.capabilities[i] = uint8_t(200 - i);
     });

@@ -17,6 +17,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -293,6 +296,53 @@ TEST_F(Unzipper, AnUnpackKilledWhileItPutsItsFilesInPlaceIsTakenBackAtTheNextSta
     ASSERT_TRUE(UnzipArchive(archive.c_str(), out.string().c_str(), false));
     EXPECT_EQ(TempStation::ReadFile(out / "top.TXT"), "top");
     EXPECT_EQ(TempStation::ReadFile(out / "dir" / "sub" / "x.txt"), "x bytes");
+}
+
+// What an unpack flushed to the disk and when it began to put its files in place, in order.
+std::vector<std::string> g_diskEvents;
+
+// Every staged file and the list of destinations reach the disk, with the entries of the folders
+// that lead a start to them (the staging folder, the target that holds it, the record and its
+// folder), before the first rename puts a file in place: a power cut during the renames leaves the
+// list that takes them back.
+TEST_F(Unzipper, TheCommitsListIsOnTheDiskBeforeTheFirstRename) {
+    const fs::path out = station.Root() / "flushed";
+    station.WriteFile("flushed/top.TXT", "old top");
+    g_diskEvents.clear();
+    SetUnpackFlushHookForTests([](const char* path) { g_diskEvents.push_back(path); });
+    SetUnpackCommitHookForTests(
+        [](size_t placing) { g_diskEvents.push_back("place " + std::to_string(placing)); });
+    const bool unpacked = UnzipArchive(archive.c_str(), out.string().c_str(), false);
+    SetUnpackFlushHookForTests(nullptr);
+    SetUnpackCommitHookForTests(nullptr);
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(TempStation::ReadFile(out / "top.TXT"), "top");
+
+    const auto firstPlace = std::find(g_diskEvents.begin(), g_diskEvents.end(), "place 0");
+    ASSERT_NE(firstPlace, g_diskEvents.end());
+    const std::vector<std::string> before(g_diskEvents.begin(), firstPlace);
+    const auto flushed = [&](const std::function<bool(const fs::path&)>& what) {
+        return std::find_if(before.begin(), before.end(), [&](const std::string& p) { return what(p); }) !=
+               before.end();
+    };
+    const auto journal = std::find_if(before.begin(), before.end(), [](const std::string& p) {
+        return fs::path(p).filename() == "commit";
+    });
+    ASSERT_NE(journal, before.end()) << "the list of destinations is flushed before the first rename";
+    const fs::path staging = fs::path(*journal).parent_path();
+    EXPECT_EQ(staging.parent_path(), out);
+    for (const char* file : {"0", "1", "2"})
+        EXPECT_TRUE(flushed([&](const fs::path& p) { return p == staging / file; }))
+            << "staged file " << file;
+    EXPECT_TRUE(std::find(journal, before.end(), staging.string()) != before.end())
+        << "the staging folder's entries, after the list was written";
+    EXPECT_TRUE(flushed([&](const fs::path& p) { return p == out; }))
+        << "the target, which holds the staging folder";
+    EXPECT_TRUE(flushed([&](const fs::path& p) { return p == station.Root() / kUnpackRecordFolder; }))
+        << "the record folder";
+    EXPECT_TRUE(flushed([&](const fs::path& p) {
+        return p.parent_path() == station.Root() / kUnpackRecordFolder;
+    })) << "the record";
 }
 
 // A running unpack's record is locked: a start meanwhile (another copy) leaves it and its files.

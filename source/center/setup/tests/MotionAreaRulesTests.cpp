@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 AreaGeometry Geometry(int w, int h, bool unit360 = false) {
@@ -39,6 +41,11 @@ TEST(MotionAreaRules, LoadingHalvesAndClampsIntoThePreview) {
         {"640 x 240: widths only", {640, 240}, {40, 60, 200, 100}, {40, 80, 120, 120}},
         {"over the right and bottom: clamped 4 inside", {320, 240}, {0, 0, 320, 240}, {24, 24, 336, 256}},
         {"a wide picture's far edge", {720, 480}, {0, 0, 720, 480}, {24, 24, 376, 256}},
+        // A damaged record's edges, as far out as they go, are the picture's.
+        {"edges at the ends of their range",
+         {320, 240},
+         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+         {24, 24, 336, 256}},
     };
     for (const Case& c : cases) {
         CMotionDetectionInfoEx info;

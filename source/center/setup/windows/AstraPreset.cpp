@@ -577,7 +577,7 @@ void CAstraPreset::TakeStill() {
     m_preview.SelectCamera(m_nCamera - 1);
     if (CServiceManager* session = Site().session) {
         const int camera = m_nCamera - 1;
-        CallPumping([&] { m_preview.Take(session, camera); });
+        LoadStill(m_preview, session, camera);
     }
     if (m_preview.GetCurrent())
         m_capture = m_preview.GetPictureSize();

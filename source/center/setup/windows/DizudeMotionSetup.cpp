@@ -417,7 +417,7 @@ void CDizudeMotionSetup::SelectCamera(int camera) {
 void CDizudeMotionSetup::TakeStill() {
     if (CServiceManager* session = Site().session; session && m_nCamera) {
         const int camera = m_nCamera - 1;
-        CallPumping([&] { m_preview.Take(session, camera); });
+        LoadStill(m_preview, session, camera);
     }
     if (m_preview.GetCurrent())
         m_geometry.picture = m_preview.GetPictureSize();
@@ -785,7 +785,7 @@ void CDizudeMotionSetup::OnTimer(UINT_PTR id) {
     bool came = false;
     if (CServiceManager* session = Site().session; session && m_nCamera) {
         const int camera = m_nCamera - 1;
-        CallPumping([&] { came = m_preview.Take(session, camera); });
+        came = LoadStill(m_preview, session, camera);
     }
     const CSizeWait::Step step = m_sizeWait.OnPoll(came);
     if (step == CSizeWait::Step::Again) {

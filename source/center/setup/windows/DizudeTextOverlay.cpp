@@ -335,7 +335,7 @@ void CDizudeTextOverlay::TakeStill() {
     CServiceManager* session = Site().session;
     if (session && m_nCamera >= 0 && m_nCamera < kCameras) {
         const int camera = m_nCamera;
-        CallPumping([&] { m_preview.Take(session, camera); });
+        LoadStill(m_preview, session, camera);
         if (m_preview.GetCurrent())
             m_capture = m_preview.GetPictureSize();
     }

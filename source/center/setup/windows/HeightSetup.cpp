@@ -220,7 +220,7 @@ void CHeightSetup::SelectCamera(int camera) {
 void CHeightSetup::TakeStill(int camera) {
     m_preview.SelectCamera(camera);
     if (CServiceManager* session = Site().session)
-        CallPumping([&] { m_preview.Take(session, camera); });
+        LoadStill(m_preview, session, camera);
     if (m_preview.GetCurrent()) {
         // A picture larger than the page's picture area (a CIF still is 352 x 288) is shown cut to
         // the area, and the ruler stays where the picture shows.

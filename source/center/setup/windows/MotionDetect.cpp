@@ -492,7 +492,7 @@ void CMotionDetect::SelectCamera(int camera) {
 void CMotionDetect::TakeStill() {
     if (CServiceManager* session = Site().session; session && m_nCamera >= 1) {
         const int camera = m_nCamera - 1;
-        CallPumping([&] { m_preview.Take(session, camera); });
+        LoadStill(m_preview, session, camera);
     }
     Invalidate();
 }

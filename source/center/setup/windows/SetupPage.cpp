@@ -1,4 +1,5 @@
 #include "source/center/setup/windows/SetupPage.h"
+#include "source/center/setup/StillPreview.h"
 
 #include "platform/base/Clock.h"
 #include "platform/strings/CodePage.h"
@@ -40,6 +41,16 @@ void CSetupPage::CallPumping(const std::function<void()>& fn) {
     ui::UserInputHeld held;
     ui::WaitPumping(done, plat::kInfinite);
     worker.join();
+}
+
+bool CSetupPage::LoadStill(CStillPreview& preview, CServiceManager* session, int camera) {
+    preview.SetLoading(camera);
+    Invalidate(FALSE);
+    bool came = false;
+    CallPumping([&] { came = preview.Take(session, camera); });
+    preview.SetLoading(-1);
+    Invalidate(FALSE);
+    return came;
 }
 
 bool CSetupPage::FetchFile(const SiteHandle& site, const std::string& name, int32_t kind) {

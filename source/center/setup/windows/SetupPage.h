@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+class CServiceManager;
+class CStillPreview;
+
 inline constexpr int IDC_SETUP_SEND = 1013;
 inline constexpr int IDC_SETUP_HELP = 1005;
 inline constexpr int IDC_SETUP_CLOSE = 3000;
@@ -72,6 +75,9 @@ public:
     // Runs fn on a worker while the UI thread turns its loop; the user's input waits until fn
     // has returned.
     static void CallPumping(const std::function<void()>& fn);
+    // Asks the session for camera's still picture (index 0..15) while the UI thread turns its
+    // loop, the picture area saying meanwhile what it waits for; true when the site sent one.
+    bool LoadStill(CStillPreview& preview, CServiceManager* session, int camera);
     // Deletes the local copy, then fetches the file; true when it now lies in the site folder.
     static bool FetchFile(const SiteHandle& site, const std::string& name, int32_t kind = kSetupFileKind);
     bool FetchFile(const std::string& name, int32_t kind = kSetupFileKind) const {

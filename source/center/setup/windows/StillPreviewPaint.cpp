@@ -1,11 +1,47 @@
 #include "source/center/setup/windows/StillPreviewPaint.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/ui/DC.h"
 #include "source/center/setup/StillPreview.h"
 
 #include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr COLORREF kLoadingBack = RGB(0, 0, 0);
+constexpr COLORREF kLoadingText = RGB(255, 255, 255);
+
+// The area the picture takes: the box, else the shown picture's, else the size the page expects.
+SIZE PictureArea(const CStillPreview& preview, bool unit360, SIZE box) {
+    SIZE size = preview.GetPreviewSize();
+    if (size.cx == 0) {
+        size = preview.GetPictureSize();
+        if (size.cx > kStillThinWidth)
+            size.cx /= 2;
+    }
+    if (unit360 && size.cx > 20)
+        size.cx -= 20;
+    if (box.cx > 0)
+        size.cx = std::min(size.cx, box.cx);
+    if (box.cy > 0)
+        size.cy = std::min(size.cy, box.cy);
+    return size;
+}
+
+} // namespace
 
 bool PaintStillPreview(CDC* dc, const CStillPreview& preview, POINT origin, bool unit360, SIZE box) {
+    if (dc && preview.LoadingCamera() >= 0) {
+        const SIZE size = PictureArea(preview, unit360, box);
+        CRect area(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy);
+        dc->FillSolidRect(&area, kLoadingBack);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(kLoadingText);
+        dc->DrawText(LoadResStringWith(IDS_STILL_LOADING, {std::to_string(preview.LoadingCamera() + 1)}),
+                     &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        return false;
+    }
     const CDibEx* dib = preview.GetCurrent();
     if (!dc || !dib || dib->GetDimensions().cx == 0)
         return false;

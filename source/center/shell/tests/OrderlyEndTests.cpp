@@ -3,12 +3,14 @@
 #include "platform/base/Settings.h"
 #include "source/center/common/StationFlags.h"
 #include "testing/ProgramEnd.h"
+#include "testing/StationPorts.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -28,6 +30,9 @@ TEST(ClientOrderlyEnd, TheEndRequestRunsTheShutdownAndEndsWithZero) {
                   plat::kRegOk);
         station.WriteFile("Data/LAgreement.ini", "0\r\n");
         station.WriteFile("Data/A.dat", "station\r\nFALSE\r\n0\r\n");
+        // Its listeners on free ports, never the fixed ones another program of this machine holds.
+        std::string failed;
+        ASSERT_TRUE(testing_support::GiveStationFreePorts(failed)) << failed;
         // A site's cached file from this run, which the shutdown deletes.
         const fs::path cached = station.WriteFile("Dizude/Site A/Ptzspec.dat", "cached");
 

@@ -21,6 +21,7 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WinApp.h"
+#include "programs/common/commandport/CommandPortSetting.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/ModemSettings.h"
 #include "source/center/common/ProgramDrive.h"
@@ -403,9 +404,10 @@ void CDizudeDlg::StartSites() {
     // 36, taken before 34: the local command port listens before the sites connect at start, so
     // that a command sent meanwhile (the command launcher tries for a few seconds only) waits for
     // them instead of being refused. In the client's application only, on the loopback address;
-    // a port that cannot be opened leaves the window running without it.
+    // a port that cannot be opened leaves the window running without it. The port is the fixed
+    // one unless the station names another (a demo or test station).
     if (dynamic_cast<CDizudeApp*>(AfxGetApp()))
-        m_pCommandPort->Start(cmdport::kCommandPort);
+        m_pCommandPort->Start(cmdport::StationCommandPort());
 
     // 34-35. The site list view (not from a CD); the sites marked in autolink.dat connect; from
     // now on a listed site connects next to the open ones.

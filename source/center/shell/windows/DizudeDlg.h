@@ -122,8 +122,7 @@ public:
     // product's name.
     void TellWhyNothingChanged(const char* text);
     // Said when a camera button or All is pressed while the current-screen mosaic runs.
-    static constexpr const char* kCamerasInMosaicText =
-        "Switch the current screen off before changing the cameras shown.";
+    static constexpr UINT IDS_CAMERAS_IN_MOSAIC = 27620;
     // True in the command-line connect mode or when the saved connection type is the LAN.
     bool IsLanMode() override;
 

@@ -86,15 +86,19 @@ void CDizudeDlg::ReceiveModemImages() {
 }
 
 void CDizudeDlg::WinHelp(uintptr_t, UINT) {
-    // The Korean help file for the Korean language (a missing one is said by name); for every
-    // other language the user guide, which the HELP button opens too: a key pressed for help
-    // never does nothing.
+    // The Korean help file for the Korean language when the station has it; for every other
+    // language, and for Korean without its file, the user guide, which the HELP button opens too:
+    // a key pressed for help never does nothing (a missing guide is said by name).
     if (g_strLanguage == "Korean") {
         std::string folder = GetAppDirectory();
         if (folder.size() > 256)
             folder.resize(256);
-        OpenHelpFile(folder + kKoreanHelp);
-        return;
+        const std::string korean = folder + kKoreanHelp;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(LocalFilePath(korean.substr(0, korean.rfind('>'))), error)) {
+            OpenHelpFile(korean);
+            return;
+        }
     }
     OpenHelpFile(shell::HelpGuidePath().string());
 }

@@ -53,7 +53,7 @@ void CDizudeDlg::OnAllCameras() {
         // The mosaic keeps its cameras: All goes back to what the site shows, and says why.
         const WORD full = currentsite::ModelCameraMask(currentsite::SiteModel());
         all->SetLatched(site.store && (site.store->m_wCameraMask1 & full) == full);
-        TellWhyNothingChanged(kCamerasInMosaicText);
+        TellWhyNothingChanged(LoadResString(IDS_CAMERAS_IN_MOSAIC).c_str());
         return;
     }
     const bool latched = all->IsLatched();

@@ -39,7 +39,7 @@ constexpr UINT kIdsGoodbye = 62003;
 constexpr UINT kIdsStopBackup = 63106;    // "Do you want to stop the current backup?"
 constexpr UINT kIdsBackupRunning = 63107; // "Warning! Backup is in progress."
 constexpr const char* kCameraListFile = "CameraList.dat";
-constexpr const char* kCloseInMosaicText = "Switch the current screen off before closing the program.";
+constexpr UINT IDS_CLOSE_IN_MOSAIC = 27623; // Close changes nothing while the mosaic runs
 
 // Runs a call that waits for other threads (a session's close, a playback thread's end) on a
 // worker, while the window's thread keeps its loop turning; the call has returned on return.
@@ -82,7 +82,7 @@ void CDizudeDlg::OnCloseCommand() {
         return;
     if (g_bCurrentScreen && !m_bPtzPanel) {
         // Close keeps the program while the mosaic runs; the person is told why nothing happened.
-        TellWhyNothingChanged(kCloseInMosaicText);
+        TellWhyNothingChanged(LoadResString(IDS_CLOSE_IN_MOSAIC).c_str());
         return;
     }
 

@@ -49,7 +49,7 @@ void CDizudeDlg::OnCameraButton(int camera) {
         const bool live = (store->m_wCameraMask1 & (1u << camera)) != 0;
         if (button->IsLatched() != live) {
             button->SetLatched(live);
-            TellWhyNothingChanged(kCamerasInMosaicText);
+            TellWhyNothingChanged(LoadResString(IDS_CAMERAS_IN_MOSAIC).c_str());
         }
         return;
     }

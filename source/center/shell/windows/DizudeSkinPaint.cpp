@@ -2,6 +2,7 @@
 // bitmap, and the numbers and texts the window shows without controls. Every call paints from the
 // state as it is; nothing is kept between calls.
 #include "source/center/shell/windows/DizudeSkinDlg.h"
+#include "source/center/tools/backup/SiteBackupStrip.h"
 #include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "libs/playengine/VThreadPlay.h"
@@ -71,17 +72,20 @@ void CDizudeSkinDlg::DrawSiteBackupLines(CDC* dc) {
     const COLORREF color = report.failed                      ? kBackupFailedText
                            : Backup().SiteWatch().IsWaiting() ? kBackupRunningText
                                                               : kBackupEndedText;
-    // Each line is kept within the strip, whose area is what the window repaints for it: a long
-    // one (a folder of this station) keeps its start and its end.
+    // The rows stay within the strip, whose area is what the window repaints for it; a report too
+    // long for it is wrapped and its names shortened, so what it says keeps its sense.
     const RECT& box = CMainBackup::kSiteBackupLineRect;
     const int room = box.right - box.left;
-    const std::string line1 = FitTextCached(dc, report.line1, room, kBackupLineHeight, 0, kBold, kNumberFace);
-    const std::string line2 =
-        FitTextCached(dc, report.line2, room, kBackupLineHeight, 0, kNormal, kNumberFace);
-    DrawTextCached(dc, box.left, box.top + 1, line1.c_str(), kBackupLineHeight, 0, kBold, color, kNumberFace,
-                   TRANSPARENT);
-    DrawTextCached(dc, box.left, box.top + 1 + kBackupLineHeight, line2.c_str(), kBackupLineHeight, 0,
-                   kNormal, color, kNumberFace, TRANSPARENT);
+    const size_t rowCount = static_cast<size_t>((box.bottom - box.top - 1) / kBackupLineHeight);
+    // Measured in the bold face, the wider of the two: whatever fits bold fits plain.
+    const backup::StripRows strip =
+        backup::FitSiteBackupStrip(report, rowCount, room, [dc](const std::string& text) {
+            return TextWidthCached(dc, text, kBackupLineHeight, 0, kBold, kNumberFace);
+        });
+    for (size_t n = 0; n < strip.rows.size(); ++n)
+        DrawTextCached(dc, box.left, box.top + 1 + static_cast<int>(n) * kBackupLineHeight,
+                       strip.rows[n].c_str(), kBackupLineHeight, 0,
+                       n == 0 && strip.headlineAlone ? kBold : kNormal, color, kNumberFace, TRANSPARENT);
 }
 
 void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {

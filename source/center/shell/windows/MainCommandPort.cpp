@@ -20,6 +20,7 @@
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/FileLookup.h"
 #include "platform/controls/ProcessManager.h"
+#include "platform/strings/ResString.h"
 #include "programs/common/commandport/CommandPortText.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/CurrentSite.h"
@@ -27,6 +28,8 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/CommandListenSocket.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -37,6 +40,10 @@ constexpr uint32_t kSearchFirstMs = 3000;
 constexpr int kSearchWaits = 10;
 constexpr int kCameras = 16;
 constexpr int IDC_PLAY_FORWARD = 1215;
+// The answer to a text beyond the waiting ones ("%d commands already wait ...").
+constexpr uint32_t IDS_QUEUE_FULL = 27640;
+// How much of a refused text the log shows.
+constexpr size_t kLoggedTextChars = 80;
 
 } // namespace
 
@@ -215,15 +222,33 @@ void CMainCommandPort::HoldEndedText(int slot) {
     m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
     if (text.empty())
         return;
-    // Bounded as the slots are: a program that floods the port while the window is busy cannot
-    // grow the queue.
+    // Bounded: a program that floods the port while the window is busy cannot grow the queue
+    // without end, and what it cannot keep is refused aloud, never dropped without a word.
     if (m_heldTexts.size() < kMaxHeldTexts)
         m_heldTexts.push_back(std::move(text));
+    else
+        RefuseEndedText(slot, text);
     text.clear();
     if (!m_bHeldWaiting) {
         m_bHeldWaiting = true;
         m_road.WhenFree([this] { ParseHeldTexts(); });
     }
+}
+
+void CMainCommandPort::RefuseEndedText(int slot, const std::string& text) {
+    ++m_refusedTexts;
+    const std::string answer = LoadResStringWith(IDS_QUEUE_FULL, {std::to_string(kMaxHeldTexts)});
+    // The answer line goes to a peer that still listens (a text ended by its terminator or by
+    // the pause); one that has closed finds the refusal in the log only.
+    if (CCommandClientSocket* socket = m_apSocket[static_cast<size_t>(slot)]; socket && !socket->m_bClosed) {
+        const std::string line = answer + "\r\n";
+        socket->Send(line.data(), static_cast<int>(line.size()));
+    }
+    std::string shown = text.substr(0, kLoggedTextChars);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
+    std::fprintf(stderr, "command port: \"%s\" refused: %s\n", shown.c_str(), answer.c_str());
 }
 
 void CMainCommandPort::ParseHeldTexts() {

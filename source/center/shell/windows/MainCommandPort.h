@@ -88,9 +88,16 @@ public:
     // is carried out or the window starts or connects, the text waits: in its slot while more may
     // come, then apart (HoldEndedText) until the window is free, so none is lost.
     void Parse(const std::string& text, int slot, bool ended = false);
-    // Texts that ended while the window was busy and wait for it, at most kMaxHeldTexts.
-    static constexpr size_t kMaxHeldTexts = 10;
+    // Texts that ended while the window was busy and wait for it, in the order they came, at most
+    // kMaxHeldTexts: more than any person or script hands over while the client starts or
+    // connects, and still a bound on what a flood can make the window keep. A text beyond it is
+    // refused: its connection is answered with a line that says so (when its peer still listens)
+    // and the refusal is logged.
+    static constexpr size_t kMaxHeldTexts = 256;
+    static_assert(kMaxHeldTexts >= 256, "a start or a connect must never lose a command a script hands over");
     size_t HeldTexts() const { return m_heldTexts.size(); }
+    // Texts refused since the port was made because kMaxHeldTexts were waiting.
+    size_t RefusedTexts() const { return m_refusedTexts; }
     // The Search command's last step: plays the moment of the time-jump text the port left
     // waiting, at the thousandths of the time text.
     void RunPendingFind(const std::string& text, const std::string& time);
@@ -103,6 +110,8 @@ private:
     void CarryOut(const cmdport::ParsedCommand& parsed);
     // Moves the slot's ended text to the waiting texts; the window parses them once free.
     void HoldEndedText(int slot);
+    // Tells the slot's peer and the log that its text was not taken: the waiting texts are full.
+    void RefuseEndedText(int slot, const std::string& text);
     void ParseHeldTexts();
     void ShowSite(const std::string& siteId, bool showAllCameras);
     void SelectListSiteById(const std::string& siteId);
@@ -127,5 +136,6 @@ private:
     uint8_t m_bParserReady = 1;
     std::deque<std::string> m_heldTexts;
     bool m_bHeldWaiting = false; // ParseHeldTexts waits for the window
-    int m_nReceiveDepth = 0;     // receive or close notices running
+    size_t m_refusedTexts = 0;
+    int m_nReceiveDepth = 0; // receive or close notices running
 };

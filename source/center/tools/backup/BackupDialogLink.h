@@ -3,6 +3,7 @@
 // the command only runs it.
 #pragma once
 
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "platform/base/WinTypes.h"
 #include "platform/setupfiles/BackupRecords.h"
 #include "platform/ui/WinDefs.h"
@@ -28,6 +29,7 @@ public:
     virtual int GetBackupType() const = 0;
     virtual char GetDriveLetter() const = 0;
     virtual const BACKUP_SCHEDULE3& GetSchedule() const = 0;
-    // The file-transfer client's 8 bytes for a site's own backup.
-    virtual std::string ReadTransferClientInfo() const = 0;
+    // The file-transfer client's 8 bytes for a site's own backup, and how its file was read (empty
+    // unless it was read whole).
+    virtual std::string ReadTransferClientInfo(lanmere::ClientInfoRead& read) const = 0;
 };

@@ -13,8 +13,24 @@
 namespace backup {
 namespace {
 
-std::string Headline(const std::string& site, const char* what) {
-    return "Backup of " + (site.empty() ? std::string("the site") : site) + " " + what;
+// The lines' texts: the headline of each step with the site's name, and the line under it with
+// the set's folder.
+constexpr uint32_t IDS_HEAD_FAILED = 27630;
+constexpr uint32_t IDS_HEAD_STARTED = 27631;
+constexpr uint32_t IDS_HEAD_QUEUED = 27632;
+constexpr uint32_t IDS_HEAD_ARRIVING = 27633;
+constexpr uint32_t IDS_HEAD_ENDED = 27634;
+constexpr uint32_t IDS_LINE_TO = 27635;
+constexpr uint32_t IDS_LINE_INTO = 27636;
+constexpr uint32_t IDS_LINE_IN = 27637;
+constexpr uint32_t IDS_THE_SITE = 27638;
+
+std::string SiteName(const std::string& site) {
+    return site.empty() ? LoadResString(IDS_THE_SITE) : site;
+}
+
+std::string Headline(const std::string& site, uint32_t id, const std::string& more = {}) {
+    return LoadResStringWith(id, {SiteName(site), more});
 }
 
 } // namespace
@@ -27,6 +43,10 @@ std::string CSiteBackupWatch::ServerNotRunningText() {
     return LoadResString(IDS_SERVER_NOT_RUNNING);
 }
 
+std::string CSiteBackupWatch::ServerSettingsLinkText(const std::string& path) {
+    return LoadResStringWith(IDS_SERVER_SETTINGS_LINK, {path});
+}
+
 SiteBackupReport CSiteBackupWatch::Refused(const std::string& site, const std::string& why) {
     m_site = site;
     return Fail(why);
@@ -34,7 +54,8 @@ SiteBackupReport CSiteBackupWatch::Refused(const std::string& site, const std::s
 
 SiteBackupReport CSiteBackupWatch::Fail(const std::string& why) {
     m_state = State::Failed;
-    m_report = {Headline(m_site, "failed:"), why, Headline(m_site, "failed:") + "\n" + why, true};
+    const std::string head = Headline(m_site, IDS_HEAD_FAILED);
+    m_report = {head, why, head + "\n" + why, true, {SiteName(m_site), m_where}};
     return m_report;
 }
 
@@ -48,10 +69,11 @@ SiteBackupReport CSiteBackupWatch::Started(const std::string& site, char drive, 
     m_local = localFolder;
     m_where = localFolder.string();
     m_since = now;
-    m_report = {Headline(site, queued ? "waits for the site's running backup" : "started"),
-                "to " + m_where,
+    m_report = {Headline(site, queued ? IDS_HEAD_QUEUED : IDS_HEAD_STARTED),
+                LoadResStringWith(IDS_LINE_TO, {m_where}),
                 {},
-                false};
+                false,
+                {SiteName(site), m_where}};
     return m_report;
 }
 
@@ -59,7 +81,11 @@ std::optional<SiteBackupReport> CSiteBackupWatch::OnServerActivity(bool running,
     if (running &&
         (m_state == State::Requested || m_state == State::Queued || m_state == State::ServerDone)) {
         m_state = State::Arriving;
-        m_report = {Headline(m_site, "arriving"), "into " + m_where, {}, false};
+        m_report = {Headline(m_site, IDS_HEAD_ARRIVING),
+                    LoadResStringWith(IDS_LINE_INTO, {m_where}),
+                    {},
+                    false,
+                    {SiteName(m_site), m_where}};
         return m_report;
     }
     // The server's sessions ended: the set is whole once the site says so.
@@ -80,7 +106,11 @@ std::optional<SiteBackupReport> CSiteBackupWatch::OnSetAnnounced(const std::stri
     m_state = State::Ended;
     // The set's folder as the station's file lookup finds it: a site may name it in another case.
     const std::string size = SizeText(FolderBytes(plat::ResolvePath(m_local)));
-    m_report = {Headline(m_site, "ended: ") + size, "in " + m_where, {}, false};
+    m_report = {Headline(m_site, IDS_HEAD_ENDED, size),
+                LoadResStringWith(IDS_LINE_IN, {m_where}),
+                {},
+                false,
+                {SiteName(m_site), m_where}};
     m_report.message = m_report.line1 + " " + m_report.line2 + ".";
     return m_report;
 }

@@ -10,15 +10,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace backup {
 
 // One report: the two lines the main window paints, and the message a box shows (empty: none).
+// The names in the lines (the site's, the set's folder) are what a painter short of room cuts
+// first: the words around them carry what happened.
 struct SiteBackupReport {
     std::string line1;
     std::string line2;
     std::string message;
     bool failed = false;
+    std::vector<std::string> names;
 };
 
 class CSiteBackupWatch {
@@ -31,6 +35,7 @@ public:
     // The texts of the reasons.
     static constexpr uint32_t IDS_SERVER_NO_PASSWORD = 27546;
     static constexpr uint32_t IDS_SERVER_NOT_RUNNING = 27547;
+    static constexpr uint32_t IDS_SERVER_SETTINGS_LINK = 27551;
     static constexpr uint32_t IDS_NO_ROOM = 27548;
     static constexpr uint32_t IDS_NOTHING_ARRIVED = 27549;
     static constexpr uint32_t IDS_NOT_REPORTED_WHOLE = 27550;
@@ -39,6 +44,8 @@ public:
     // or it is not running, so nothing the site sends could arrive.
     static std::string ServerRefusesText();
     static std::string ServerNotRunningText();
+    // The server's settings file (at path) is a link, which neither it nor the client follows.
+    static std::string ServerSettingsLinkText(const std::string& path);
 
     // The request was not sent or the site refused it (why: the reason's text). The report fails.
     SiteBackupReport Refused(const std::string& site, const std::string& why);

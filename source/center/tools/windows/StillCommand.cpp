@@ -30,11 +30,9 @@ constexpr uint32_t IDS_STILL_NOT_SAVED = 27275;
 constexpr uint32_t IDS_PRINTED_TO_FILE = 27276;
 
 // Why Print printed nothing.
-constexpr const char* kPrintWhilePlaying =
-    "Stop the playback first: a still is printed from a stopped picture.";
-constexpr const char* kPrintNoCell =
-    "Choose the picture to print first: click a camera's picture to enlarge it, then press Print.";
-constexpr const char* kPrintNoPicture = "The chosen cell shows no picture to print.";
+constexpr uint32_t IDS_PRINT_WHILE_PLAYING = 27624;
+constexpr uint32_t IDS_PRINT_NO_CELL = 27625;
+constexpr uint32_t IDS_PRINT_NO_PICTURE = 27626;
 
 // A still saved on a CD-ROM drive goes on to its disc, written while the window keeps its loop
 // turning; a failed write is told and the still stays in the drive's folder.
@@ -133,11 +131,16 @@ void CStillCommand::BackUpRecords(const CBackupDialogLink& dialog) {
     // the server lets nobody in without one, and nothing arrives while it is not running. Either
     // way the request would start a backup that cannot arrive: it is not sent, and the operator is
     // told what to do.
-    const std::string password = dialog.ReadTransferClientInfo();
-    const std::string blocked = password.empty() ? backup::CSiteBackupWatch::ServerRefusesText()
-                                : !m_host.IsBackupServerRunning()
-                                    ? backup::CSiteBackupWatch::ServerNotRunningText()
-                                    : std::string();
+    // A link in the place of the server's settings file is not followed: the server does not
+    // read its password through one either, and the operator is told which file to mend.
+    lanmere::ClientInfoRead read = lanmere::ClientInfoRead::kMissing;
+    const std::string password = dialog.ReadTransferClientInfo(read);
+    const std::string blocked =
+        read == lanmere::ClientInfoRead::kLink
+            ? backup::CSiteBackupWatch::ServerSettingsLinkText(lanmere::TransferClientInfoPath().string())
+        : password.empty()                ? backup::CSiteBackupWatch::ServerRefusesText()
+        : !m_host.IsBackupServerRunning() ? backup::CSiteBackupWatch::ServerNotRunningText()
+                                          : std::string();
     if (!blocked.empty()) {
         m_host.SiteBackupRefused(site, blocked);
         ::MessageBox(nullptr, blocked, nullptr, MB_OK | MB_ICONWARNING);
@@ -267,18 +270,18 @@ void CStillCommand::SaveStill(const CBackupDialogLink& dialog, int cell) {
 bool CStillCommand::OnPrint() {
     // Print has nothing to print until a picture is chosen: the person is told what is missing
     // instead of the button doing nothing.
-    auto refuse = [](const char* why) {
-        ::MessageBox(nullptr, why, nullptr, MB_OK | MB_ICONINFORMATION);
+    auto refuse = [](uint32_t why) {
+        ::MessageBox(nullptr, LoadResString(why), nullptr, MB_OK | MB_ICONINFORMATION);
         return false;
     };
     if (!m_host.IsPossibleTimeChange())
-        return refuse(kPrintWhilePlaying);
+        return refuse(IDS_PRINT_WHILE_PLAYING);
     const int cell = m_host.SelectedCell();
     if (cell < 0)
-        return refuse(kPrintNoCell);
+        return refuse(IDS_PRINT_NO_CELL);
     STILL_PICTURE picture;
     if (!m_host.TakePicture(cell, picture))
-        return refuse(kPrintNoPicture);
+        return refuse(IDS_PRINT_NO_PICTURE);
     CPrintTexts texts;
     const std::string site = m_host.SiteText();
     texts.m_strText[CPrintTexts::kServer] = site.empty() ? std::string() : " " + site;

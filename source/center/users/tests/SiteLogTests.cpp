@@ -4,12 +4,15 @@
 #include "source/center/users/SiteLog.h"
 
 #include "source/center/common/IniStore.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,46 +163,44 @@ TEST_F(SiteLogTest, EntryTimesAreReadStrictlySoCommentsLandOnTheirOwnEntry) {
             << '"' << c.section << '"';
 }
 
-// A day has 86,400 seconds and the site logs each entry under its own: the reader keeps the first
-// section on each second of the day and leaves out later ones on a second already taken (another
-// day's entries, or a file made to hold millions), so no file yields more than 86,400 entries.
-TEST_F(SiteLogTest, ADayFileGivesAtMostOneEntryForEachSecondOfTheDay) {
+// The site logs each entry under its own second, whatever its time of day, and the reader takes no
+// more entries than the longest day has seconds (one whose clocks go back by up to two hours:
+// 93,600), so a file made to hold millions yields no more.
+TEST_F(SiteLogTest, ADayFileGivesOneEntryForEachSecondAndNoMoreThanTheLongestDayHas) {
     constexpr int32_t kDay = 1083369600; // 2004-05-01 00:00 UTC
     const struct {
-        int32_t time;
+        std::string section;
         bool kept;
     } cases[] = {
-        {kDay, true},
-        {kDay + 5, true},
-        {kDay + 86399, true},
-        {kDay + 86400 + 5, false},
-        {kDay - 86400, false},
-        {kDay + 86400 * 1000 + 17, true},
-        {-5, true},
-        {kDay + 86395, false},
-        {kDay + 17, false},
+        {std::to_string(kDay), true},
+        {std::to_string(kDay + 5), true},
+        {std::to_string(kDay + 86399), true},
+        {std::to_string(kDay + 86400 + 5), true}, // the same time of day, another second
+        {std::to_string(kDay - 86400), true},
+        {"-5", true},
+        {"0" + std::to_string(kDay + 5), false}, // no entry time: not an entry, nothing taken
     };
     const fs::path day = Logs() / "may2004.logs" / "lg01052004.log";
     fs::create_directories(day.parent_path());
     {
         CIniStore file(day.string());
         for (const auto& c : cases)
-            file.SetValue(std::to_string(c.time), "msg", "at " + std::to_string(c.time), true);
+            file.SetValue(c.section, "msg", "at " + c.section, true);
         ASSERT_TRUE(file.WriteFile());
     }
-    std::vector<int32_t> expected;
+    std::vector<std::string> expected;
     for (const auto& c : cases)
         if (c.kept)
-            expected.push_back(c.time);
-    std::vector<int32_t> times;
+            expected.push_back(c.section);
+    std::vector<std::string> sections;
     for (const auto& entry : users::ReadDayLog(day)) {
-        times.push_back(entry.time);
+        sections.push_back(entry.section);
         EXPECT_EQ(entry.text, "at " + entry.section);
     }
-    EXPECT_EQ(times, expected);
+    EXPECT_EQ(sections, expected);
 
-    // Three days' worth of distinct times in one file: one day's worth of entries, the first of
-    // each second.
+    // Three days' worth of distinct times in one file: the longest day's worth of entries, in
+    // file order.
     const fs::path flood = Logs() / "may2004.logs" / "lg02052004.log";
     {
         CIniStore file(flood.string());
@@ -208,9 +209,52 @@ TEST_F(SiteLogTest, ADayFileGivesAtMostOneEntryForEachSecondOfTheDay) {
         ASSERT_TRUE(file.WriteFile());
     }
     const auto entries = users::ReadDayLog(flood);
-    ASSERT_EQ(entries.size(), 86400u);
+    ASSERT_EQ(entries.size(), 93600u);
     EXPECT_EQ(entries.front().time, kDay);
-    EXPECT_EQ(entries.back().time, kDay + 86399);
+    EXPECT_EQ(entries.back().time, kDay + 93599);
+}
+
+// The day the clocks go back has 25 hours, and the site logs through all of them: every entry of
+// that day is listed, both passes of the repeated hour among them (each clock reading from 02:00
+// to 02:59 twice), the first hour and the last alike.
+TEST_F(SiteLogTest, EveryEntryOfTheDayTheClocksGoBackIsListed) {
+    testing_support::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const auto localMidnight = [](int year, int month, int day) {
+        std::tm tm{};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = month - 1;
+        tm.tm_mday = day;
+        tm.tm_isdst = -1;
+        return static_cast<int32_t>(std::mktime(&tm));
+    };
+    const int32_t start = localMidnight(2004, 10, 31), end = localMidnight(2004, 11, 1);
+    ASSERT_EQ(end - start, 25 * 3600) << "the zone's clocks go back on this day";
+    const fs::path day = Logs() / "october2004.logs" / "lg31102004.log";
+    fs::create_directories(day.parent_path());
+    std::vector<int32_t> written;
+    {
+        CIniStore file(day.string());
+        for (int32_t t = start; t < end; t += 60) {
+            file.SetValue(std::to_string(t), "msg", "minute", true);
+            written.push_back(t);
+        }
+        ASSERT_TRUE(file.WriteFile());
+    }
+    std::vector<int32_t> read;
+    std::map<std::string, int> readings; // clock reading ("%H:%M") and how often it came
+    for (const auto& entry : users::ReadDayLog(day)) {
+        read.push_back(entry.time);
+        const std::time_t time = entry.time;
+        std::tm local{};
+        ASSERT_NE(localtime_r(&time, &local), nullptr);
+        char text[8];
+        std::strftime(text, sizeof text, "%H:%M", &local);
+        ++readings[text];
+    }
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(readings.size(), 24u * 60);
+    for (const auto& [clock, count] : readings)
+        EXPECT_EQ(count, clock.starts_with("02:") ? 2 : 1) << clock;
 }
 
 TEST(SiteLogFormat, TheExportLineAndTheSitesClock) {

@@ -10,8 +10,14 @@
 #include "platform/ui/SliderCtrl.h"
 #include "source/center/setup/windows/AdvancedSetupDlg.h"
 
+#include "source/center/session/ServiceCodes.h"
+
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -627,5 +633,50 @@ TEST_F(MotionPageTest, SendUnlocksTheRangesItLockedAndKeepsTheMinuteOfHour24Lock
         EXPECT_TRUE(Enabled(page, Page::IDC_RANGE_FIRST + 11));
         for (int id : motionRange)
             EXPECT_TRUE(Enabled(page, id)) << id;
+    });
+}
+
+// While a camera's still picture is on its way, the picture area says which camera's picture it
+// loads (black with the text over it), and the picture takes its place once it has come.
+TEST_F(MotionPageTest, ThePictureAreaSaysWhichCamerasPictureItLoads) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        const QRect area(20, 20, 320, 240);
+        const auto count = [&](const QImage& image, QRgb colour) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += image.pixel(x, y) == colour ? 1 : 0;
+            return n;
+        };
+        site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Hold);
+        const int asked = Received(SVC_STILL_REQUEST);
+        // The page waits for the picture inside the click, its loop turning: what it shows then is
+        // grabbed from there, once the site has the request, and the picture is let go.
+        QImage waiting;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::function<void()> look = [&] {
+            if (Received(SVC_STILL_REQUEST) == asked && std::chrono::steady_clock::now() < deadline) {
+                QTimer::singleShot(10, look);
+                return;
+            }
+            waiting = testing_ui::Grab(page).convertToFormat(QImage::Format_RGB32);
+            site.ReleaseHeld(SVC_STILL_REQUEST);
+        };
+        QTimer::singleShot(10, look);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Answer);
+        ASSERT_FALSE(waiting.isNull());
+        const int white = count(waiting, qRgb(255, 255, 255));
+        EXPECT_GT(white, 100) << "the text";
+        EXPECT_GT(count(waiting, qRgb(0, 0, 0)) + white, area.width() * area.height() * 9 / 10) << "on black";
+
+        // The picture has come: the text is gone.
+        page.UpdateWindow();
+        const QImage shown = testing_ui::Grab(page).convertToFormat(QImage::Format_RGB32);
+        EXPECT_NE(shown.copy(area), waiting.copy(area));
+        EXPECT_LT(count(shown, qRgb(255, 255, 255)), white);
     });
 }

@@ -282,6 +282,52 @@ TEST_F(CommandPortTest, CommandsThatComeWhileASiteConnectsAreCarriedOutAfterIt) 
     EXPECT_EQ(window->CommandPort().HeldTexts(), 0u);
 }
 
+// As many commands as the port keeps come while a site connects: all are carried out after it, in
+// the order they came. One more is refused: its peer, still listening, reads why, and the log
+// says it; the kept ones run all the same.
+TEST_F(CommandPortTest, CommandsUpToTheBoundWaitInOrderAndOneMoreIsRefusedAloud) {
+    constexpr size_t kKept = CMainCommandPort::kMaxHeldTexts;
+    // A distinct moment per command: its minute and second count it.
+    const auto moment = [](size_t n) {
+        char text[64];
+        std::snprintf(text, sizeof text, "2006,05,12,%.2d,%.2d,%.2d,00", static_cast<int>(10 + n / 3600 % 10),
+                      static_cast<int>(n / 60 % 60), static_cast<int>(n % 60));
+        return std::string(text);
+    };
+    std::string answer;
+    window->whileConnecting = [&] {
+        for (size_t n = 0; n < kKept; ++n) {
+            Send("history," + moment(n));
+            ASSERT_TRUE(Until([&] {
+                return window->CommandPort().HeldTexts() == n + 1 &&
+                       window->CommandPort().FindFreeSlot() == 0;
+            })) << n;
+        }
+        // One more, from a peer that waits for an answer: its text ends after the pause.
+        testing::internal::CaptureStderr();
+        plat::net::TcpSocket peer = Peer();
+        ASSERT_EQ(SendText(peer, "history," + moment(kKept)), plat::net::kNetOk);
+        EXPECT_TRUE(Until([&] { return window->CommandPort().RefusedTexts() == 1; }));
+        char bytes[256] = {};
+        const int got = testing_ui::OffUiThread([&] { return peer.Receive(bytes, sizeof bytes - 1, 5000); });
+        const std::string log = testing::internal::GetCapturedStderr();
+        answer.assign(bytes, got > 0 ? static_cast<size_t>(got) : 0);
+        EXPECT_NE(log.find("history," + moment(kKept)), std::string::npos) << log;
+        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+        EXPECT_EQ(window->CommandPort().HeldTexts(), kKept);
+        EXPECT_TRUE(window->jumps.empty()) << "carried out while the site connected";
+    };
+    window->Connect().ConnectListedSite(&window->listed[0]);
+    ASSERT_TRUE(g_pCurSession && g_pCurSession->IsConnected());
+    EXPECT_EQ(answer, "Refused: " + std::to_string(kKept) +
+                          " commands already wait for the client to be free; send this one again later.\r\n");
+    ASSERT_TRUE(Until([&] { return window->jumps.size() >= kKept; }, 5000));
+    ASSERT_EQ(window->jumps.size(), kKept) << "the refused one is not carried out";
+    for (size_t n = 0; n < kKept; ++n)
+        ASSERT_EQ(window->jumps[n].first, "history," + moment(n)) << "in the order they came: " << n;
+    EXPECT_EQ(window->CommandPort().HeldTexts(), 0u);
+}
+
 TEST_F(CommandPortTest, DrippedTextIsActedOnOnceWhole) {
     const std::string text = "fdip,2006,05,12,21,12,54,05,000,a,127.0.0.1";
     plat::net::TcpSocket peer = Peer();

@@ -3,7 +3,8 @@
 // station does it, and the window's once-a-minute check then judges the auto-login user by the
 // site's own clock. A user valid on the site's date stays through every check; one whose last day
 // runs out is closed with the reason, at the first check that sees the site's next day; one
-// already expired is refused at the connect.
+// already expired is refused at the connect. Against the fake site program, whose clock runs, its
+// limited user stays through the minute checks.
 #include "SkinWindowFixture.h"
 
 #include "platform/strings/ResString.h"
@@ -15,13 +16,22 @@
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/users/UserExpiryList.h"
+#include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace skin_test {
 namespace {
@@ -249,6 +259,120 @@ TEST_F(MainUserValidityTest, AUserExpiredOnTheSitesDateIsRefusedAtTheConnect) {
     EXPECT_TRUE(window->WarningShown());
     EXPECT_EQ(window->WarningText(), LoadResString(IDS_USER_EXPIRED));
 }
+
+#ifdef DZ_FAKESITE_PROGRAM
+// The fake site program as the demo and a person run it, on free ports, its standard output read
+// for the line that names them; ended (SIGTERM) with the test.
+class SiteProgram {
+public:
+    explicit SiteProgram(std::vector<std::string> args) {
+        int fds[2] = {-1, -1};
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::fflush(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        m_fd = fds[0];
+    }
+    ~SiteProgram() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SiteProgram(const SiteProgram&) = delete;
+    SiteProgram& operator=(const SiteProgram&) = delete;
+
+    // The control and video ports of the site's first line, read for at most ms.
+    bool Ports(unsigned& control, unsigned& video, int ms) {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (m_fd >= 0 && text.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd waiting{m_fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) != 1)
+                return false;
+            char chunk[256];
+            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            text.append(chunk, static_cast<size_t>(n));
+        }
+        return std::sscanf(text.c_str(), "fake site on 127.0.0.1: control port %u, video port %u", &control,
+                           &video) == 2;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_fd = -1;
+};
+
+// The program's clock runs on from the moment it is given, in its login answer and in its answers
+// to the time requests; its limited user (the one the demo names) is valid around that day. Logged
+// in as him, the station stays connected through two of the window's minute checks, each judged
+// by the site's clock as the previous check received it.
+TEST_F(MainUserValidityTest, TheFakeSiteProgramsLimitedUserStaysThroughTheMinuteChecks) {
+    const fs::path files = station.Root() / "program-site";
+    sitesetup::SiteSetupFixture setup;
+    setup.users.push_back(sitesetup::LimitedUserAround(2024, 3, 31));
+    std::string error;
+    ASSERT_TRUE(setup.Write(files, error)) << error;
+    SiteProgram program({DZ_FAKESITE_PROGRAM, "--control-port", "0", "--video-port", "0", "--files",
+                         files.string(), "--password", std::to_string(kPassword), "--site-time",
+                         "2024-03-31 12:00:00"});
+    unsigned control = 0, video = 0;
+    ASSERT_TRUE(program.Ports(control, video, kBoundMs));
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                              std::to_string(control));
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                              std::to_string(video));
+    CIniStore autolink(GetAppDirectory() + "\\data\\autolink.dat");
+    autolink.SetValue(kSiteId, "name", sitesetup::kLimitedUserName, true);
+    autolink.SetValue(kSiteId, "pwd", sitesetup::kLimitedUserPassword, true);
+    ASSERT_TRUE(autolink.WriteFile());
+
+    // The session holds the site's time of 2024-03-31 once the answer to its last request came.
+    const auto siteTimeCame = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+        return testing_ui::OffUiThread([&] {
+            for (;;) {
+                uint8_t held[CServiceManager::kDateTimeSize] = {};
+                if (g_apSiteSession[0])
+                    g_apSiteSession[0]->GetSiteDateTime(held);
+                const SITE_CLOCK clock = SiteClockFromSystemTime(held);
+                if (clock.bKnown && clock.year == 2024 && clock.month == 3 && clock.day == 31)
+                    return true;
+                if (std::chrono::steady_clock::now() > deadline)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    };
+    HandOverSite();
+    ASSERT_TRUE(Connected()) << window->WarningText();
+    EXPECT_EQ(g_anSiteExpiryState[0], 1);
+    for (int check = 1; check <= 2; ++check) {
+        SCOPED_TRACE(check);
+        ASSERT_TRUE(siteTimeCame());
+        MinutePasses();
+        EXPECT_TRUE(Connected()) << window->WarningText();
+    }
+    EXPECT_FALSE(window->WarningShown()) << window->WarningText();
+}
+#endif
 
 } // namespace
 } // namespace skin_test

@@ -230,19 +230,34 @@ TEST_F(MainWindowHandlerTest, ADialUpReceiptInLanModeLeavesTheLinkAlone) {
 }
 
 // F1 asks for help as the HELP button does: the user guide, and for the Korean language the Korean
-// help file in the program folder.
-TEST_F(MainWindowHandlerTest, F1OpensTheGuideAndForKoreanTheKoreanFile) {
+// help file in the program folder when the station has it, else the guide too.
+TEST_F(MainWindowHandlerTest, F1OpensTheGuideAndForKoreanTheKoreanFileWhenThere) {
     CreateHooked();
-    for (const char* language : {"English", "Japanese", "Korean"}) {
-        g_strLanguage = language;
+    const std::filesystem::path korean = station.Root() / "RodaziRazeveKor.chm";
+    struct Press {
+        const char* language;
+        bool koreanThere;
+        bool opensKorean;
+    };
+    for (const Press& press : {Press{"English", false, false}, Press{"Japanese", true, false},
+                               Press{"Korean", false, false}, Press{"Korean", true, true}}) {
+        SCOPED_TRACE(std::string(press.language) + (press.koreanThere ? " with" : " without") +
+                     " the Korean file");
+        std::filesystem::remove(korean);
+        if (press.koreanThere)
+            std::ofstream(korean) << "help";
+        g_strLanguage = press.language;
+        const size_t opened = hooked->helpOpened.size();
         testing_ui::PressKey(*hooked, Qt::Key_F1);
         testing_ui::ProcessEvents();
+        ASSERT_EQ(hooked->helpOpened.size(), opened + 1) << "F1 never does nothing";
+        if (press.opensKorean)
+            EXPECT_TRUE(hooked->helpOpened.back().ends_with("\\RodaziRazeveKor.chm>main"))
+                << hooked->helpOpened.back();
+        else
+            EXPECT_EQ(hooked->helpOpened.back(), shell::HelpGuidePath().string());
     }
     g_strLanguage = "English";
-    ASSERT_EQ(hooked->helpOpened.size(), 3u);
-    EXPECT_EQ(hooked->helpOpened[0], shell::HelpGuidePath().string());
-    EXPECT_EQ(hooked->helpOpened[1], shell::HelpGuidePath().string());
-    EXPECT_TRUE(hooked->helpOpened[2].ends_with("\\RodaziRazeveKor.chm>main")) << hooked->helpOpened[2];
 }
 
 // F1 in the main window with the desktop's opener (a fake on PATH that records what it was
@@ -274,8 +289,10 @@ TEST_F(MainWindowHandlerTest, F1OpensTheHelpFileOrSaysItIsMissing) {
         bool fileThere;
         std::filesystem::path file;
     };
-    for (const Step& step : {Step{"English", false, guide}, Step{"Korean", false, korean},
-                             Step{"English", true, guide}, Step{"Korean", true, korean}}) {
+    // Korean without its own file falls back to the guide: a missing guide is said then.
+    for (const Step& step :
+         {Step{"English", false, guide}, Step{"Korean", false, guide}, Step{"English", true, guide},
+          Step{"Korean", true, guide}, Step{"Korean", true, korean}}) {
         SCOPED_TRACE(std::string(step.language) + (step.fileThere ? " with the file" : " without the file"));
         g_strLanguage = step.language;
         std::filesystem::remove(opened);
@@ -446,7 +463,7 @@ TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndInTheMosaicSa
     EXPECT_FALSE(Latched(IDC_ALL_CAMERAS)) << "no camera is live";
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST)) << "the cameras stay";
     ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_EQ(prompter.Boxes()[0].text, CDizudeDlg::kCamerasInMosaicText);
+    EXPECT_EQ(prompter.Boxes()[0].text, LoadResString(CDizudeDlg::IDS_CAMERAS_IN_MOSAIC));
 }
 
 TEST_F(MainWindowHandlerTest, TheLogListIsGatedByTheViewLogRightOfPsa) {

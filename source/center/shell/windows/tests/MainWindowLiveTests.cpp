@@ -14,6 +14,7 @@
 #include "platform/base/LocalMessage.h"
 #include "platform/disc/DiscDrive.h"
 #include "platform/imaging/WaterMark.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiThread.h"
@@ -31,6 +32,7 @@
 #include "source/center/tools/StillSave.h"
 #include "source/center/tools/backup/SiteBackupThread.h"
 #include "source/center/tools/backup/windows/BackupDlg.h"
+#include "testing/ScopedEnv.h"
 #include "testing/fakesite/LivePictures.h"
 #include "testing/sitesetup/SiteSetupFixture.h"
 
@@ -688,6 +690,53 @@ TEST_F(MainWindowLiveTest, CloseWhileTheMosaicRunsSaysWhyTheProgramStays) {
     EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to exit the program?");
 }
 
+// The window's words while the mosaic runs come from the string table of the person's language:
+// each press that changes nothing says why in that language, not in English.
+TEST_F(MainWindowLiveTest, TheMosaicsRefusalsAreSaidInThePersonsLanguage) {
+    std::filesystem::create_directories(station.Root() / "strings");
+    std::filesystem::copy_file(GetStringTableFolder() / "en.txt", station.Root() / "strings" / "en.txt");
+    struct Refusal {
+        const char* what;
+        uint32_t id;
+        std::function<void()> press;
+    };
+    const std::vector<Refusal> refusals = {
+        {"a camera button", 27620, [&] { Click(*window, IDC_CAMERA_FIRST + 1); }},
+        {"All", 27620, [&] { Click(*window, IDC_ALL_CAMERAS); }},
+        {"Disconnect", 27621, [&] { Click(*window, IDC_DISCONNECT); }},
+        {"Favorites", 27622, [&] { window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0); }},
+        {"Close", 27623,
+         [&] {
+             const size_t boxes = prompter.Boxes().size();
+             PressClose(*window, [&] { return prompter.Boxes().size() > boxes; });
+         }},
+    };
+    std::string french;
+    for (const Refusal& r : refusals)
+        french += std::to_string(r.id) + "\tTexte " + std::to_string(r.id) + "\n";
+    station.WriteFile("strings/fr.txt", french);
+    testing_support::ScopedEnv all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt),
+        lang("LANG", "fr_FR.UTF-8");
+    SetStringTableFolder(station.Root() / "strings");
+    struct Reset {
+        ~Reset() { SetStringTableFolder({}); }
+    } reset;
+
+    Connect("SA", false);
+    LatchCameras({0});
+    PressCurrentScreen();
+    ASSERT_TRUE(g_bCurrentScreen);
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        const size_t boxes = prompter.Boxes().size();
+        prompter.AnswerMessageBox(IDOK);
+        r.press();
+        ASSERT_EQ(prompter.Boxes().size(), boxes + 1);
+        EXPECT_EQ(prompter.Boxes().back().text, "Texte " + std::to_string(r.id));
+        EXPECT_TRUE(g_bCurrentScreen);
+    }
+}
+
 // A view of the window's own that took the running mosaic down brings it back when it closes: the
 // search layout left with its Close button, the remote setup sheet closed, the site tree closed
 // without a new site. The window's own use of Close (an emergency's end, the command port) leaves
@@ -1075,7 +1124,7 @@ TEST_F(MainWindowLiveCommandTest, ACameraButtonSpringsBackWhenTheMosaicIsFullOrR
     EXPECT_FALSE(press(0, true));
     EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
     ASSERT_EQ(prompter.Boxes().size(), 2u);
-    EXPECT_EQ(prompter.Boxes()[1].text, CDizudeDlg::kCamerasInMosaicText);
+    EXPECT_EQ(prompter.Boxes()[1].text, LoadResString(CDizudeDlg::IDS_CAMERAS_IN_MOSAIC));
     g_MosaicState.SetCurrentScreen(false);
 
     // Off again: the cell goes back.
@@ -1108,7 +1157,10 @@ public:
     int GetBackupType() const override { return kStill; }
     char GetDriveLetter() const override { return 'E'; }
     const BACKUP_SCHEDULE3& GetSchedule() const override { return m_schedule; }
-    std::string ReadTransferClientInfo() const override { return {}; }
+    std::string ReadTransferClientInfo(lanmere::ClientInfoRead& read) const override {
+        read = lanmere::ClientInfoRead::kMissing;
+        return {};
+    }
 
 private:
     int& m_offered;

@@ -35,9 +35,13 @@
 #include "testing/fakesite/LivePictures.h"
 #include "testing/fakesite/RecordedStore.h"
 
+#include <QEvent>
 #include <QImage>
+#include <QObject>
+#include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -628,7 +632,9 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     clock.wMinute = 30;
     // A site with nothing recorded: the search starts at its present time.
     site.UpdateState([&](fakesite::SiteState& s) {
-        std::memcpy(s.dateTime.data(), &clock, sizeof clock);
+        std::array<uint8_t, 16> time{};
+        std::memcpy(time.data(), &clock, sizeof clock);
+        s.dateTime = time;
         s.store = nullptr;
     });
     ConnectAndLogin();
@@ -730,8 +736,8 @@ TEST_F(SearchEndToEndTest, TheFirstOfferedPeriodHoldsVideoAndAnEmptyOneSaysWhy) 
     EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of E2E failed:");
     EXPECT_EQ(window->Backup().SiteWatch().Current().line2, why);
 
-    // The top bar says it within its strip: the long reason is cut in its middle, and nothing of
-    // it runs on over the bar's buttons.
+    // The top bar says it within its strip: the long reason wraps there, and nothing of it runs
+    // on over the bar's buttons.
     testing_ui::ProcessEvents();
     const QImage shot = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
     const RECT& strip = CMainBackup::kSiteBackupLineRect;
@@ -900,20 +906,55 @@ TEST_F(SearchEndToEndTest, ADivisionWhileStoppedShowsEachOfItsCameras) {
         EXPECT_EQ(PlayTime().wMinute, minute);
     }
 
-    // The cell Save and Print act on is framed in the grid; the others are not.
+    // The cell Save and Print act on is framed in the grid, in either division, as soon as it is
+    // chosen; the others are not, and the frame goes with the choice. The screen keeps what was
+    // last painted, and the stopped playback paints nothing new: the choice itself must paint the
+    // grid again (a grab would paint it anew and hide a missing repaint, so the repaints are
+    // counted before any grab).
     const auto framed = [&](int cell) {
         const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
         const CRect r = display->GetCellRect(cell);
         const QRgb corner = image.pixel(r.left, r.top + r.Height() / 2);
         return qRed(corner) > 200 && qGreen(corner) > 180 && qBlue(corner) < 60;
     };
-    g_nPlaybackCell = 2;
-    display->Invalidate(FALSE);
-    EXPECT_TRUE(Until([&] { return framed(2); }));
-    EXPECT_FALSE(framed(1));
-    g_nPlaybackCell = -1;
-    display->Invalidate(FALSE);
-    EXPECT_TRUE(Until([&] { return !framed(2); }));
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    QWidget* surface = display->Surface().GetWidget();
+    ASSERT_NE(surface, nullptr);
+    surface->installEventFilter(&counter);
+    // Until half a second passes without a paint.
+    const auto quiet = [&] {
+        int last = -1;
+        auto since = std::chrono::steady_clock::now();
+        return Until([&] {
+            if (counter.paints != last) {
+                last = counter.paints;
+                since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(500);
+        });
+    };
+    for (const auto& [button, cells] : {std::pair{QSB_DIV4, 4}, std::pair{QSB_DIV9, 9}}) {
+        SCOPED_TRACE(cells);
+        Press(*panel, button);
+        ASSERT_EQ(display->GetDivision(), cells);
+        ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
+        for (int chosen : {2, 1, -1}) {
+            SCOPED_TRACE(chosen);
+            ASSERT_TRUE(quiet());
+            const int before = counter.paints;
+            g_nPlaybackCell = chosen;
+            EXPECT_TRUE(Until([&] { return counter.paints > before; })) << "the grid is painted again";
+            EXPECT_EQ(framed(2), chosen == 2);
+            EXPECT_EQ(framed(1), chosen == 1);
+        }
+    }
+    surface->removeEventFilter(&counter);
 }
 
 // A zoomed playback cell locks the search panel's playback controls to it. Going back to the grid

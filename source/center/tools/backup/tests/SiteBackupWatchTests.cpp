@@ -2,7 +2,9 @@
 // of this station it goes to, arriving, ended with the set's size, or failed and why (a drive
 // without room for it among the reasons), with the deadlines on the tick count (which may wrap).
 #include "platform/base/DriveMap.h"
+#include "platform/strings/ResString.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -139,3 +141,24 @@ TEST(SiteBackupWatchTest, SizesReadAsTheOperatorReadsThem) {
 }
 
 } // namespace
+
+// The lines come from the string table of the person's language, the site and the folder put in
+// their places.
+TEST(SiteBackupWatchTest, TheLinesAreSaidInThePersonsLanguage) {
+    Fixture f;
+    const std::filesystem::path tables = f.station.Root() / "strings";
+    std::filesystem::create_directories(tables);
+    std::filesystem::copy_file(GetStringTableFolder() / "en.txt", tables / "en.txt");
+    f.station.WriteFile("strings/fr.txt", "27631\tSauvegarde de %s lancée\n27635\tvers %s\n"
+                                          "27630\tSauvegarde de %s manquée :\n");
+    testing_support::ScopedEnv all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt),
+        lang("LANG", "fr_FR.UTF-8");
+    SetStringTableFolder(tables);
+    struct Reset {
+        ~Reset() { SetStringTableFolder({}); }
+    } reset;
+    const SiteBackupReport started = f.watch.Started("DEMO01", 'e', kSet, f.folder, false, 0);
+    EXPECT_EQ(started.line1, "Sauvegarde de DEMO01 lancée");
+    EXPECT_EQ(started.line2, "vers " + f.folder.string());
+    EXPECT_EQ(f.watch.Refused("DEMO01", "pourquoi").line1, "Sauvegarde de DEMO01 manquée :");
+}

@@ -260,9 +260,11 @@ INT_PTR CBackupDlg::DoModal(int allowedKinds) {
     return CDialog::DoModal();
 }
 
-std::string CBackupDlg::ReadTransferClientInfo() {
+std::string CBackupDlg::ReadTransferClientInfo(lanmere::ClientInfoRead* read) {
     tagCFG_CLIENT_INFO info{};
-    lanmere::ReadTransferClientInfo(info);
+    const lanmere::ClientInfoRead outcome = lanmere::ReadTransferClientInfo(info);
+    if (read)
+        *read = outcome;
     const std::string password = lanmere::TransferClientPassword(info);
     std::snprintf(m_szPassword, sizeof m_szPassword, "%s", password.c_str());
     return m_szPassword;
@@ -625,9 +627,12 @@ void CBackupDlg::OnPosition(UINT id) {
 }
 
 void CBackupDlg::ShowAviPath() {
-    char text[600];
-    std::snprintf(text, sizeof text, "Path : %s", m_Schedule.szAviTarget);
-    SetDlgItemText(IDC_AVI_PATH, text);
+    // The schedule keeps the station's form ("c:\vdb\BACKUP_AVI\..."), which the site and the
+    // backup server read; the person is shown the folder of this station the file is written to,
+    // through the drive map, as the backup writes it.
+    const std::string target(m_Schedule.szAviTarget,
+                             strnlen(m_Schedule.szAviTarget, sizeof m_Schedule.szAviTarget));
+    SetDlgItemText(IDC_AVI_PATH, LoadResString(IDS_PATH) + " : " + plat::ToLocalPath(target).string());
 }
 
 void CBackupDlg::OnSelectMedia() {

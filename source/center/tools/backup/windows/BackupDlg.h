@@ -3,6 +3,7 @@
 // compressor and the caption. OK fills the job record it holds; the caller runs the job.
 #pragma once
 
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "platform/disc/DiscDrive.h"
 #include "platform/setupfiles/BackupRecords.h"
 #include "platform/ui/ComboBoxEx.h"
@@ -79,8 +80,9 @@ public:
     POINT GetCaptionOffset() const { return POINT{0, 0}; }
     int GetCaptionPosition() const { return m_nCaptionPosition; }
     std::string GetCaptionFormat() const { return m_strCaptionFormat; }
-    // The password of this station's backup server (at most 8 characters).
-    std::string ReadTransferClientInfo();
+    // The password of this station's backup server (at most 8 characters); read, when given, tells
+    // how its file was read.
+    std::string ReadTransferClientInfo(lanmere::ClientInfoRead* read = nullptr);
     bool IsFullLayout() const { return m_bFullLayout; }
     const tagAVI_DESTINATION& GetAviDestination() const { return m_AviDest; }
 

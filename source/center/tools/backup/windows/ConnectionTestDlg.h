@@ -23,7 +23,8 @@ inline constexpr UINT WM_TRANSFER_CLIENT_MSG = 10024;
 
 class CTransferClientConfig {
 public:
-    // Reads the file into the record; a missing or short file leaves it zero.
+    // Reads the file into the record; a missing or short file, or a link in its place, leaves it
+    // zero.
     void Read() { lanmere::ReadTransferClientInfo(m_info); }
     std::string GetPassword() const { return lanmere::TransferClientPassword(m_info); }
     // The file's path; the folders on the way are made.

@@ -99,7 +99,9 @@ public:
     int GetBackupType() const override { return m_dlg.GetBackupType(); }
     char GetDriveLetter() const override { return m_dlg.GetDriveLetter(); }
     const BACKUP_SCHEDULE3& GetSchedule() const override { return m_dlg.m_Schedule; }
-    std::string ReadTransferClientInfo() const override { return m_dlg.ReadTransferClientInfo(); }
+    std::string ReadTransferClientInfo(lanmere::ClientInfoRead& read) const override {
+        return m_dlg.ReadTransferClientInfo(&read);
+    }
 
 private:
     CMainBackup& m_backup;

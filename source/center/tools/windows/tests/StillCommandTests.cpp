@@ -44,7 +44,8 @@ public:
         int serverAvi = -1;
         int runs = 0;
         std::string serverPassword = "secret"; // the station's backup server's
-        CVTime start{2024, 5, 6, 12, 0, 0, 0}; // the period chosen
+        lanmere::ClientInfoRead serverSettings = lanmere::ClientInfoRead::kRead; // how its file read
+        CVTime start{2024, 5, 6, 12, 0, 0, 0};                                   // the period chosen
         CVTime end{2024, 5, 6, 12, 1, 0, 0};
     };
     explicit ScriptedBackupDialog(Script& script) : m_script(script) {
@@ -63,7 +64,10 @@ public:
     int GetBackupType() const override { return m_script.type; }
     char GetDriveLetter() const override { return m_script.drive; }
     const BACKUP_SCHEDULE3& GetSchedule() const override { return m_schedule; }
-    std::string ReadTransferClientInfo() const override { return m_script.serverPassword; }
+    std::string ReadTransferClientInfo(lanmere::ClientInfoRead& read) const override {
+        read = m_script.serverSettings;
+        return m_script.serverPassword;
+    }
 
 private:
     Script& m_script;
@@ -387,8 +391,9 @@ TEST_F(StillCommandTest, ARefusedBackupSaysWhy) {
 }
 
 // A backup that could not arrive is not asked of the site: this station's backup server lets
-// nobody in without a password, and takes nothing while it is not running. The operator is told
-// what to do, in a box and in the window; the site never hears of it.
+// nobody in without a password, and takes nothing while it is not running; a link in the place of
+// its settings file gives no password, to the server or here. The operator is told what to do, in
+// a box and in the window, the link by the file's name; the site never hears of it.
 TEST_F(StillCommandTest, ASitesBackupThatCouldNotArriveIsNotRequested) {
     Connect(false);
     host.cell = -1;
@@ -397,20 +402,27 @@ TEST_F(StillCommandTest, ASitesBackupThatCouldNotArriveIsNotRequested) {
     for (const int32_t code : {SVC_SITE_BACKUP_REQ, SVC_SITE_BACKUP_REQ_EX})
         site->SetHandler(code,
                          [&](fakesite::SiteConnection&, const fakesite::ReceivedFrame&) { ++requests; });
+    const std::string link = "The station's backup server's settings file " +
+                             lanmere::TransferClientInfoPath().string() +
+                             " is a link, not a file: neither the server nor this program reads a password "
+                             "through it. Set the password again (Backup Server, Menu, Change Password).";
     struct Case {
         const char* what;
         const char* password;
+        lanmere::ClientInfoRead read;
         bool running;
-        const char* says;
+        std::string says;
     } cases[] = {
-        {"no password", "", true,
+        {"no password", "", lanmere::ClientInfoRead::kMissing, true,
          "The station's backup server refuses: set its password (Menu, Change Password)."},
-        {"no server", "secret", false,
+        {"no server", "secret", lanmere::ClientInfoRead::kRead, false,
          "The station's backup server is not running: start it (Backup Server) and back up again."},
+        {"a link in the place of the server's settings file", "", lanmere::ClientInfoRead::kLink, true, link},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.dialog.serverPassword = c.password;
+        host.dialog.serverSettings = c.read;
         host.serverRunning = c.running;
         prompter.AnswerMessageBox(IDOK);
         command.OnSave();

@@ -229,8 +229,11 @@ TEST_F(BackupDlgTest, AServerAviExportTakesItsPathAndRenewsTheGeneratedName) {
         EXPECT_EQ(std::string(d.m_Schedule.szAviTarget), folder + "\\06012024-100000~06012024-103000.avi");
         Leave(d, CBackupDlg::IDC_END_TIME);
         EXPECT_EQ(std::string(d.m_Schedule.szAviTarget), folder + "\\06012024-100000~06012024-104500.avi");
+        // The line names the file where this station writes it: drive c's folder.
         EXPECT_EQ(d.GetDlgItemText(CBackupDlg::IDC_AVI_PATH),
-                  "Path : " + folder + "\\06012024-100000~06012024-104500.avi");
+                  "Path : " + (plat::DriveFolder('c') / "vdb" / "BACKUP_AVI" / CVUtil::SUIDToString(&suid) /
+                               "06012024-100000~06012024-104500.avi")
+                                  .string());
         testing_ui::ClickControl(d, IDOK);
     });
     EXPECT_STREQ(dlg.m_Schedule.Media[0].szDrive, "c:");
