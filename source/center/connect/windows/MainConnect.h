@@ -2,8 +2,10 @@
 // click, the favorites, the links made at the start and the activation requests of the station's
 // other programs. It owns the connection procedures and the host they reach the window through,
 // and the one close of a site's slot that the Disconnect command and a lost site share. It reaches
-// the main window only through CMainConnect::Window; the window maps its commands, the list view's
-// notices and the activation message to the handlers below.
+// the main window only through CMainConnect::Window, marks the connect road it is handed while it
+// connects or carries out a request, and tells the window's notices of each site it adopts or
+// closes; the window maps its commands, the list view's notices and the activation message to the
+// handlers below.
 #pragma once
 
 #include "platform/ui/Messages.h"

@@ -146,6 +146,7 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
     // The cameras last asked of the site go with it.
     m_LiveView.RequestedLive().Set(to, m_LiveView.RequestedLive().Get(from));
     m_pSiteLoss->Watch().MoveSlot(from, to);
+    std::lock_guard lock(m_csLock);
     m_PtzPanel.PatternTables().MoveSlot(from, to);
 }
 
@@ -153,5 +154,6 @@ void CDizudeDlg::ClearSiteSlot(int slot) {
     if (slot < 0 || slot >= kSiteSlots)
         return;
     m_LiveView.RequestedLive().Set(slot, 0);
+    std::lock_guard lock(m_csLock);
     m_PtzPanel.PatternTables().ClearSlot(slot);
 }
