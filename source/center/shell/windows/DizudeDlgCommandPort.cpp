@@ -25,11 +25,11 @@ public:
     }
     CSkinButton* GetSkinButton(int id) override { return m_dlg.GetSkinButton(id); }
     CWnd* GetDlgItem(int id) override { return m_dlg.GetDlgItem(id); }
-    CPlaybackPart& Playback() override { return m_dlg.m_Playback; }
+    bool IsPlaying() override { return m_dlg.m_Playback.IsPlaying(); }
+    void EndLastCompanion() override { m_dlg.Companions().EndLastStarted(); }
     CMainSearch& Search() override { return m_dlg.Search(); }
     CMainConnectCalls& ConnectCalls() override { return m_dlg.ConnectCalls(); }
     CMainSiteList& SiteList() override { return m_dlg.SiteList(); }
-    CMainCompanions& Companions() override { return m_dlg.Companions(); }
     void DisconnectCurrentSite() override { m_dlg.Connect().DisconnectSite(true); }
     void ConnectListedSite(const CSiteItem* item) override { m_dlg.Connect().ConnectListedSite(item); }
 };

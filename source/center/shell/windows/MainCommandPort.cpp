@@ -9,13 +9,11 @@
 #include "source/center/connect/ConnectRoad.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/playback/windows/MainSearch.h"
-#include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/liveview/MosaicState.h"
-#include "source/center/playback/PlaybackPart.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/FileLookup.h"
@@ -320,7 +318,7 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
     if (m_window.IsSetupSheetOpen() || siteId.empty())
         return;
     if (m_window.IsSearchLayout()) {
-        if (m_window.Playback().IsPlaying())
+        if (m_window.IsPlaying())
             m_window.RunCommand(IDC_PLAY_STOP);
         m_window.RunCommand(IDC_MAIN_CLOSE); // closes the search panel
     }
@@ -398,11 +396,11 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         return; // the current site already
     int slot = -1;
     if (IsSiteOpen(siteId, &slot)) {
-        if (m_window.IsSearchLayout() && m_window.Playback().IsPlaying())
+        if (m_window.IsSearchLayout() && m_window.IsPlaying())
             m_window.RunCommand(IDC_PLAY_STOP);
         m_window.MakeSiteCurrent(slot);
         m_window.UpdateConnectionView();
-        m_window.Companions().EndLastStarted();
+        m_window.EndLastCompanion();
         if (!m_window.IsSearchLayout() && m_window.IsPtzPanelOpen())
             m_window.RunCommand(IDC_MAIN_CLOSE);
         OpenSearchLayoutAndWait();
@@ -412,7 +410,7 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         return;
     }
     if (m_window.IsSearchLayout()) {
-        if (m_window.Playback().IsPlaying())
+        if (m_window.IsPlaying())
             m_window.RunCommand(IDC_PLAY_STOP);
         m_window.RunCommand(IDC_MAIN_CLOSE);
     }

@@ -21,11 +21,9 @@ struct ParsedCommand;
 class CCommandListenSocket;
 class CCommandClientSocket;
 class CConnectRoad;
-class CMainCompanions;
 class CMainConnectCalls;
 class CMainSearch;
 class CMainSiteList;
-class CPlaybackPart;
 class CSiteItem;
 class CSkinButton;
 class CWnd;
@@ -55,11 +53,12 @@ public:
         virtual bool JumpToTime(const std::string& text, int thousandths) = 0;
         virtual CSkinButton* GetSkinButton(int id) = 0;
         virtual CWnd* GetDlgItem(int id) = 0;
-        virtual CPlaybackPart& Playback() = 0;
+        // A search plays; the companion program started last ends.
+        virtual bool IsPlaying() = 0;
+        virtual void EndLastCompanion() = 0;
         virtual CMainSearch& Search() = 0;
         virtual CMainConnectCalls& ConnectCalls() = 0;
         virtual CMainSiteList& SiteList() = 0;
-        virtual CMainCompanions& Companions() = 0;
         // The Disconnect command's branch without a question; a listed site connected next to the
         // open ones.
         virtual void DisconnectCurrentSite() = 0;
