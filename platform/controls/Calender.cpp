@@ -12,7 +12,8 @@ BOOL CCalender::Create(DWORD style, DWORD, const tagCALENDERINFO* info, HICON, C
         return FALSE;
     m_info = *info;
     const int width = 7 * info->wCellWidth + 2 * info->wMarginX;
-    const int height = 8 * info->wCellHeight + 2 * info->wMarginY;
+    // The month's title, the row of day names and six weeks.
+    const int height = info->wTitleHeight + info->wHeaderHeight + 6 * info->wCellHeight + 2 * info->wMarginY;
     const RECT rect{0, 0, width, height};
     return CMonthCalCtrl::Create(style, rect, parent, kCalenderId);
 }

@@ -16,8 +16,8 @@ struct tagCALENDERINFO {
     char szToday[128];      // the "Today" text
     uint16_t wCellWidth;    // a day cell's width
     uint16_t wCellHeight;   // a day cell's height
-    uint16_t wTitleHeight;  // 25
-    uint16_t wHeaderHeight; // the cell height again
+    uint16_t wTitleHeight;  // the month's title row
+    uint16_t wHeaderHeight; // the row of day names
     uint16_t wMarginX;      // 1
     uint16_t wMarginY;      // 1
     uint16_t wFontWidth;    // 14
@@ -43,7 +43,8 @@ static_assert(offsetof(tagCALENDERINFO, crColors) == 412);
 
 class CCalender : public CMonthCalCtrl {
 public:
-    // Creates the calendar at (0, 0) of parent, 7 cells wide and 8 high with the record's margins.
+    // Creates the calendar at (0, 0) of parent, 7 cells wide, as high as the title, the day names
+    // and six weeks of cells, with the record's margins.
     // False for a record whose size field is not 476. notify is the window told of a picked day
     // (the parent when null).
     BOOL Create(DWORD style, DWORD exStyle, const tagCALENDERINFO* info, HICON icon, CWnd* parent,

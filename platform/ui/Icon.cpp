@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -45,11 +46,32 @@ HICON Handle(IconData* data) {
     return reinterpret_cast<HICON>(data);
 }
 
+// Icons read from files, by path.
+std::map<std::string, std::unique_ptr<IconData>>& LoadedFiles() {
+    static auto* loaded = new std::map<std::string, std::unique_ptr<IconData>>;
+    return *loaded;
+}
+
 IconData* Known(HICON icon) {
     for (auto& [key, data] : Loaded())
         if (Handle(data.get()) == icon)
             return data.get();
+    for (auto& [key, data] : LoadedFiles())
+        if (Handle(data.get()) == icon)
+            return data.get();
     return nullptr;
+}
+
+// An icon of the window size made from a picture; null for a null picture.
+std::unique_ptr<IconData> MakeIcon(QImage image) {
+    if (image.isNull())
+        return nullptr;
+    if (image.size() != QSize(kIconSize, kIconSize))
+        image = image.scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto data = std::make_unique<IconData>();
+    data->image = image.convertToFormat(QImage::Format_ARGB32);
+    data->icon = QIcon(QPixmap::fromImage(data->image));
+    return data;
 }
 
 HICON Load(bool system, UINT id) {
@@ -64,13 +86,9 @@ HICON Load(bool system, UINT id) {
     } else {
         image.load(QString::fromStdString(ui::IconResourcePath(id).string()));
     }
-    if (image.isNull())
+    std::unique_ptr<IconData> data = MakeIcon(image);
+    if (!data)
         return nullptr;
-    if (image.size() != QSize(kIconSize, kIconSize))
-        image = image.scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    auto data = std::make_unique<IconData>();
-    data->image = image.convertToFormat(QImage::Format_ARGB32);
-    data->icon = QIcon(QPixmap::fromImage(data->image));
     IconData* raw = data.get();
     loaded[{system, id}] = std::move(data);
     return Handle(raw);
@@ -93,6 +111,21 @@ namespace ui {
 
 HICON LoadIconResource(UINT id) {
     return ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+}
+
+HICON LoadIconFile(const std::filesystem::path& file) {
+    return OnUiThread([&]() -> HICON {
+        auto& loaded = LoadedFiles();
+        const std::string key = file.string();
+        if (auto it = loaded.find(key); it != loaded.end())
+            return Handle(it->second.get());
+        std::unique_ptr<IconData> data = MakeIcon(QImage(QString::fromStdString(key)));
+        if (!data)
+            return nullptr;
+        IconData* raw = data.get();
+        loaded[key] = std::move(data);
+        return Handle(raw);
+    });
 }
 
 QImage IconImage(HICON icon) {

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QImage>
 
+#include <filesystem>
+
 // The system's icons (a null instance).
 inline const char* const IDI_APPLICATION = MAKEINTRESOURCE(32512);
 inline const char* const IDI_HAND = MAKEINTRESOURCE(32513);
@@ -28,6 +30,9 @@ namespace ui {
 
 // The program's icon of that resource id (as the application object loads it).
 HICON LoadIconResource(UINT id);
+// The icon an icon file (or another picture file) holds, made 32 x 32, as the system loads an
+// icon from a file; null when the file cannot be read. It stays loaded, as a resource icon does.
+HICON LoadIconFile(const std::filesystem::path& file);
 // The picture of an icon, 32 x 32 pixels; null for a null handle.
 QImage IconImage(HICON icon);
 QIcon IconOf(HICON icon);

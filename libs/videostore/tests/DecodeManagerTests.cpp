@@ -250,6 +250,70 @@ TEST(DecodeManager, ADecoderLetGoOfDecodesTheNextStreamExactlyAsAFreshOne) {
     }
 }
 
+// A decoder that failed a picture or a reference is not kept for the next manager: what the
+// damaged stream left in it could fail that manager's valid stream. A sound one is kept. The
+// decoder is known again by the buffer handed to it: a reset keeps the room it has grown.
+TEST(DecodeManager, ADecoderThatFailedAFrameIsNotKeptForTheNextManager) {
+    const auto frames = Encode(151, 2);
+    std::vector<BYTE> junk(64, 0x33);
+    struct Case {
+        const char* name;
+        long (*fail)(CDecodeManager&, std::vector<BYTE>&); // null: nothing fails
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a sound decoder", nullptr, true},
+        {"a failed picture",
+         [](CDecodeManager& m, std::vector<BYTE>& bad) {
+             BYTE* picture = nullptr;
+             long size = 0;
+             return m.SetFrame(bad.data(), long(bad.size()), &picture, &size);
+         },
+         false},
+        {"a failed reference",
+         [](CDecodeManager& m, std::vector<BYTE>& bad) {
+             return m.SetReferenceFrame(bad.data(), long(bad.size()));
+         },
+         false},
+    };
+    // Far more room than a picture needs, so no decoder made afresh has as much.
+    constexpr size_t kMarkedRoom = size_t(kW) * kH * 64;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Managers holding every decoder of the kind kept so far (other tests leave some): the
+        // next one let go is the only one kept.
+        CDecodeManager holders[8];
+        for (CDecodeManager& h : holders)
+            ASSERT_EQ(h.Create(151, 201), DM_OK);
+        {
+            CDecodeManager first;
+            ASSERT_EQ(first.Create(151, 201), DM_OK);
+            BYTE* picture = nullptr;
+            long size = 0;
+            auto frame = frames[0];
+            ASSERT_EQ(first.SetFrame(frame.data(), long(frame.size()), &picture, &size), DM_OK);
+            std::vector<BYTE> marked;
+            marked.reserve(kMarkedRoom);
+            ASSERT_EQ(first.TakePicture(marked), DM_OK);
+            if (c.fail) {
+                ASSERT_EQ(c.fail(first, junk), DM_ERR_DECODE);
+            }
+            // Sound pictures after the failure do not make the decoder sound again.
+            frame = frames[0];
+            ASSERT_EQ(first.SetFrame(frame.data(), long(frame.size()), &picture, &size), DM_OK);
+        }
+        CDecodeManager next;
+        ASSERT_EQ(next.Create(151, 201), DM_OK);
+        auto frame = frames[0];
+        BYTE* picture = nullptr;
+        long size = 0;
+        ASSERT_EQ(next.SetFrame(frame.data(), long(frame.size()), &picture, &size), DM_OK);
+        std::vector<BYTE> taken;
+        ASSERT_EQ(next.TakePicture(taken), DM_OK);
+        EXPECT_EQ(taken.capacity() >= kMarkedRoom, c.kept) << "the first manager's decoder serves the next";
+    }
+}
+
 TEST(IFrameMaker, NothingBeforeTheFirstPicture) {
     CIFrameMaker maker;
     BYTE marker = 0;

@@ -14,6 +14,11 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 namespace {
 
 class IconCursorTest : public testing_ui::UiTest {};
@@ -44,6 +49,31 @@ TEST_F(IconCursorTest, ProgramIconsLoadByIdAndAreShared) {
     const HICON warning = ::LoadIcon(nullptr, IDI_WARNING);
     ASSERT_NE(warning, nullptr);
     EXPECT_GT(Opaque(ui::IconImage(warning)), 0);
+}
+
+// An icon file read as the system reads one: made 32 x 32 with its transparency, read once per
+// file; a file that cannot be read gives none.
+TEST_F(IconCursorTest, AnIconFileLoadsAtTheIconSizeOnce) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("dz-icon-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    QImage drawn(48, 48, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter p(&drawn);
+    p.fillRect(QRect(12, 12, 24, 24), QColor(200, 40, 40));
+    p.end();
+    const std::filesystem::path file = folder / "person.ico";
+    ASSERT_TRUE(drawn.save(QString::fromStdString(file.string()), "ICO"));
+    const HICON icon = ui::LoadIconFile(file);
+    ASSERT_NE(icon, nullptr);
+    const QImage image = ui::IconImage(icon);
+    EXPECT_EQ(image.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0) << "clear around";
+    EXPECT_EQ(image.pixelColor(16, 16), QColor(200, 40, 40)) << "the picture in the middle";
+    EXPECT_EQ(ui::LoadIconFile(file), icon) << "read once";
+    EXPECT_TRUE(::DestroyIcon(icon));
+    EXPECT_EQ(ui::LoadIconFile(folder / "missing.ico"), nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(IconCursorTest, AnImageListTakesIconsAtItsSizeOnItsBackground) {

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string before(reinterpret_cast<const char*>(data), size);
 
     tagCFG_CLIENT_INFO info{};
-    const bool whole = lanmere::ReadTransferClientInfo(info);
+    const bool whole = lanmere::ReadTransferClientInfo(info) == lanmere::ClientInfoRead::kRead;
     Require(whole == (size == sizeof info));
     CServerSettings settings;
     Require(settings.Load() && settings.LoadProblem().empty());
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(settings.CheckPassword(password) == !password.empty());
 
     Require(settings.Save());
-    Require(lanmere::ReadTransferClientInfo(info));
+    Require(lanmere::ReadTransferClientInfo(info) == lanmere::ClientInfoRead::kRead);
     CServerSettings again;
     Require(again.Load() && again.GetPassword() == password);
     Require(lanmere::TransferClientPassword(info) == password);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -25,17 +26,9 @@ bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& 
                           std::filesystem::weakly_canonical(base, error));
 }
 
-} // namespace
-
-bool IsStationOnCdRom() {
-    struct statfs info {};
-    if (statfs(LocalFilePath(GetAppDirectory()).c_str(), &info) != 0)
-        return false;
-    const long type = static_cast<long>(info.f_type);
-    return type == kIso9660Magic || type == kUdfMagic;
-}
-
-char ProgramDriveLetter() {
+// The letter whose folder holds the station root (the nearest one), else the first whose folder
+// lies on the station root's file system; none when no letter does.
+std::optional<char> FindProgramDrive() {
     const std::filesystem::path root = LocalFilePath(GetAppDirectory());
     const std::vector<char> drives = plat::LocalDrives();
     char nearest = 0;
@@ -59,7 +52,43 @@ char ProgramDriveLetter() {
             if (stat(plat::DriveFolder(letter).c_str(), &info) == 0 && info.st_dev == rootInfo.st_dev)
                 return letter;
         }
-    return 'C';
+    return std::nullopt;
+}
+
+// The top folder of the file system that holds path: its last parent on the same device.
+std::filesystem::path MountPointOf(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(path, error);
+    struct stat info {};
+    if (error || stat(folder.c_str(), &info) != 0)
+        return path;
+    while (folder.has_parent_path() && folder.parent_path() != folder) {
+        struct stat parent {};
+        if (stat(folder.parent_path().c_str(), &parent) != 0 || parent.st_dev != info.st_dev)
+            break;
+        folder = folder.parent_path();
+    }
+    return folder;
+}
+
+} // namespace
+
+bool IsStationOnCdRom() {
+    struct statfs info {};
+    if (statfs(LocalFilePath(GetAppDirectory()).c_str(), &info) != 0)
+        return false;
+    const long type = static_cast<long>(info.f_type);
+    return type == kIso9660Magic || type == kUdfMagic;
+}
+
+char ProgramDriveLetter() {
+    return FindProgramDrive().value_or('C');
+}
+
+std::filesystem::path ProgramDriveRoot() {
+    if (const std::optional<char> letter = FindProgramDrive())
+        return plat::DriveFolder(*letter);
+    return MountPointOf(LocalFilePath(GetAppDirectory()));
 }
 
 bool RunsFromCdRom() {

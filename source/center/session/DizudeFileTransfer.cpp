@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -138,11 +139,19 @@ bool CDizudeFileTransfer::DownloadFile(std::string_view name, std::string_view f
     if (!IsPlainFileName(name))
         return false;
     MakeFolder(folder);
+    // The old copy goes first: a failed download leaves none, so nobody reads a file of the site's
+    // from before as if the site had just sent it (a user's validity, above all). The new copy
+    // keeps the old one's spelling.
+    std::string storedName(name);
+    const std::filesystem::path local = LocalFilePath(JoinFolder(folder, name));
+    std::error_code ec;
+    if (std::filesystem::remove(local, ec))
+        storedName = local.filename().string();
     std::vector<uint8_t> reply;
     const int32_t code = kind == FILE_KIND_WHOLE ? SVC_FILE_GET_EX : SVC_FILE_GET;
     if (!Request(code, NameBody(name), GetSessionWait(SessionWait::SetupFile), reply))
         return false;
-    return StoreDownload(name, folder, kind, std::move(reply));
+    return StoreDownload(storedName, folder, kind, std::move(reply));
 }
 
 bool CDizudeFileTransfer::StoreDownload(std::string_view name, std::string_view folder, int32_t kind,

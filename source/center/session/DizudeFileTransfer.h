@@ -64,7 +64,8 @@ public:
     // The session's control link and the event set when the session closes.
     void SetChannel(CServiceChannel* channel, plat::Event* closed = nullptr);
 
-    // Setup file name from the site into folder (400, or 405 for FILE_KIND_WHOLE); 30 s.
+    // Setup file name from the site into folder (400, or 405 for FILE_KIND_WHOLE); 30 s. The
+    // local copy is deleted first, so a failed download leaves none.
     bool DownloadFile(std::string_view name, std::string_view folder, int32_t kind);
     // folder + name (folder ends with its separator) to the site (403 for FILE_KIND_SETUP, else
     // 406), waiting up to 30 s for the acceptance 404.

@@ -253,6 +253,38 @@ TEST_F(PostConnectSetupTest, TheSitesExpiryListJudgedByTheSitesClockRefusesTheUs
     }
 }
 
+// The site's validity list cannot be fetched: the list of an earlier connect is not kept to judge
+// the user by. No list leaves the user without an entry, who passes at connect.
+TEST_F(PostConnectSetupTest, AValidityListThatCannotBeFetchedLeavesNoEarlierListToJudgeBy) {
+    // The site's clock as its login reports it: 2024-03-31 16:00.
+    fakesite::LoginScript login;
+    login.timeZone = std::array<uint8_t, 16>{0, 0, 0, 0, 0xE8, 0x07, 3, 31, 16, 0, 0};
+    site.SetLogin(login);
+    const auto connect = [&] {
+        NewSession();
+        CPostConnectSetup setup(Request(), nullptr);
+        EXPECT_EQ(session->Connect("127.0.0.1", kSiteId), 0);
+        return setup.Run(cancel);
+    };
+    // The first connect finds the user expired and keeps the site's list in the site folder.
+    PutSiteFile("UExpired.dat", ExpiryRecord("operator", 2024, 3, 1, 2024, 3, 30, 8, 18));
+    CPostConnectResult result = connect();
+    ASSERT_EQ(result.resultCode, -3);
+    ASSERT_EQ(result.messageId, IDS_USER_EXPIRED);
+    ASSERT_TRUE(std::filesystem::exists(SiteFolder() / "UExpired.dat"));
+    // Now the site cannot give its list.
+    std::filesystem::remove(siteFiles / "UExpired.dat");
+    site.ClearReceived();
+    result = connect();
+    EXPECT_EQ(result.resultCode, 0);
+    EXPECT_EQ(result.messageId, 0u);
+    EXPECT_EQ(result.expiryState, 1);
+    const auto asked = Requests();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "UExpired.dat"), asked.end()) << "the list was asked for";
+    EXPECT_FALSE(std::filesystem::exists(SiteFolder() / "UExpired.dat")) << "no list from before is left";
+    EXPECT_TRUE(std::filesystem::exists(SiteFolder() / "Connected.dat"));
+}
+
 TEST_F(PostConnectSetupTest, AnEmergencyConnectionChecksNoUserAndLeavesAnEmptyUserName) {
     CPostConnectRequest request = Request();
     request.emergency = true;

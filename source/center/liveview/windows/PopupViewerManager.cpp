@@ -252,8 +252,10 @@ void CPopupViewerManager::SetCameras(uint16_t mask) {
     if (!m_popupMode) {
         if (!m_display)
             return;
-        if (const int selected = m_display->GetSelectedCell(); selected != 0)
+        if (const int selected = m_display->GetSelectedCell(); selected != 0) {
             m_display->ClearSelection(selected);
+            m_display->SetTextHeight(kUnzoomedTextHeight);
+        }
         if (m_display->IsShownState())
             m_display->SetCameraMask(mask);
         return;

@@ -42,6 +42,8 @@ public:
     virtual void HideVideo() = 0;
     virtual int GetSelectedCell() const = 0;
     virtual void ClearSelection(int cell) = 0;
+    // The height of the cells' overlay texts.
+    virtual void SetTextHeight(int height) = 0;
     virtual void ShowCell(int cell, const RECT& rect) = 0;
     virtual void Show(int showCommand) = 0;
     virtual void Redraw() = 0;
@@ -52,6 +54,8 @@ public:
 class CPopupViewerManager : public ILivePictureSink, public ILiveMosaicViewers, private ICurrentSlotWatcher {
 public:
     static constexpr int kCells = popupview::kCells;
+    // The display window's text height once a new camera set has ended its zoomed cell.
+    static constexpr int kUnzoomedTextHeight = 12;
 
     // owner: the main window's live-view side; host: its popup side; both outlive the manager.
     CPopupViewerManager(ILiveViewOwner* owner, IPopupViewerHost* host);

@@ -46,6 +46,10 @@ void CSingleWindowDisplay::ClearSelection(int cell) {
     m_dlg->ClearSelection(cell);
 }
 
+void CSingleWindowDisplay::SetTextHeight(int height) {
+    m_dlg->SetTextHeight(height);
+}
+
 void CSingleWindowDisplay::ShowCell(int cell, const RECT& rect) {
     m_dlg->ShowCell(cell, rect);
 }

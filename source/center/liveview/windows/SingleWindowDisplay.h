@@ -27,6 +27,7 @@ public:
     void HideVideo() override;
     int GetSelectedCell() const override;
     void ClearSelection(int cell) override;
+    void SetTextHeight(int height) override;
     void ShowCell(int cell, const RECT& rect) override;
     void Show(int showCommand) override;
     void Redraw() override;

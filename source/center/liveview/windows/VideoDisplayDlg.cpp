@@ -372,10 +372,14 @@ BOOL CVideoDisplayDlg::Prepare() {
 }
 
 void CVideoDisplayDlg::HideVideo() {
-    std::lock_guard lock(m_lock);
+    {
+        std::lock_guard lock(m_lock);
+        m_shownState = 0;
+    }
+    // Not under the lock: from a worker the move waits for the user-interface thread, which may
+    // be painting a cell and waiting for the lock.
     if (m_hWnd)
         MoveWindow(0, 0, 0, 0);
-    m_shownState = 0;
 }
 
 void CVideoDisplayDlg::UseNotices(const CViewerNotices* notices) {
@@ -1070,6 +1074,11 @@ WORD CVideoDisplayDlg::GetUpdatedMask() const {
 int CVideoDisplayDlg::GetTextHeight() const {
     std::lock_guard lock(m_lock);
     return m_textHeight;
+}
+void CVideoDisplayDlg::SetTextHeight(int height) {
+    // The decode threads read it when they place a picture's texts.
+    std::lock_guard lock(m_lock);
+    m_textHeight = height;
 }
 CRect CVideoDisplayDlg::GetDisplayRect() const {
     std::lock_guard lock(m_lock);

@@ -173,7 +173,7 @@ public:
     WORD GetUpdatedMask() const;
     int GetTextHeight() const;
     // The height of a zoomed cell's texts; full screen makes them large.
-    void SetTextHeight(int height) { m_textHeight = height; }
+    void SetTextHeight(int height);
     CRect GetDisplayRect() const;
     RECT GetSourceRect() const;
     int GetBrightnessLevel() const;

@@ -1,7 +1,9 @@
 // Draws the look's pictures into the artwork folder: dz_skinart <folder>. The skin bitmaps, the
 // splash logo and the setup sheet go into its image folder under the names the client opens; the
-// clock strips and the drive images into bitmaps/ by resource id.
+// clock strips and the drive images into bitmaps/ by resource id; the users page's icons into the
+// folder itself.
 #include "source/center/look/SkinInfo.h"
+#include "source/center/look/UserIcons.h"
 #include "source/center/look/artwork/SkinArtwork.h"
 
 #include <QDir>
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
     for (const skinart::ClockStrip& strip : skinart::ClockStrips())
         ok &= skinart::DrawClockStrip(strip).save(bitmaps + QString("%1.bmp").arg(strip.id), "BMP");
     ok &= skinart::DrawDriveIcons().save(bitmaps + QString("%1.bmp").arg(skinart::kDriveIconsBitmap), "BMP");
+    // The users page's icons lie in the working folder itself, under the names the page opens.
+    for (const USER_ICON_FILE& file : kUserIconFiles)
+        ok &= skinart::DrawUserIcon(file.oemCode).save(root + "/" + file.fileName, "ICO");
     if (!ok) {
         std::fprintf(stderr, "dz_skinart: cannot write the pictures into %s\n", argv[1]);
         return 1;

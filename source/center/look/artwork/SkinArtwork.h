@@ -1,6 +1,7 @@
 // The look's pictures, drawn from the skin record and the layout table themselves: the main
 // window's two backgrounds and its button bitmap, the setup pages' sheet, the splash logo, the
-// clock's digit strips and the drive icons. dz_skinart writes them at build time.
+// clock's digit strips, the drive icons and the users page's icons. dz_skinart writes them at
+// build time.
 #pragma once
 
 #include "source/center/look/SkinInfo.h"
@@ -47,5 +48,10 @@ inline constexpr int kDriveIconsBitmap = 144;
 inline constexpr int kDriveIconSize = 16;
 inline constexpr int kDriveIcons = 5;
 QImage DrawDriveIcons();
+
+// The users page's icon of an OEM variant: a person on a clear ground, 32 x 32, in the variant's
+// colour; written as the variant's icon file (UserIcons.h).
+inline constexpr int kUserIconSize = 32;
+QImage DrawUserIcon(int oemCode);
 
 } // namespace skinart

@@ -1,10 +1,12 @@
-// The small pictures: the splash logo, the clock's digit strips and the drive images.
+// The small pictures: the splash logo, the clock's digit strips, the drive images and the users
+// page's icons.
 #include "source/center/look/artwork/ArtDrawing.h"
 #include "source/center/look/artwork/SkinArtwork.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <array>
@@ -161,6 +163,43 @@ QImage DrawDriveIcons() {
     Box(p, at(4, 1, 1, 14, 14), QColor(50, 80, 150), edge);
     p.fillRect(at(4, 4, 2, 7, 4), QColor(190, 196, 206));
     p.fillRect(at(4, 4, 9, 8, 5), QColor(240, 240, 236));
+    p.end();
+    return image;
+}
+
+QImage DrawUserIcon(int oemCode) {
+    // Each variant's person in its own colour, so an icon file is known at a glance.
+    struct Tint {
+        int oemCode;
+        QRgb colour;
+    };
+    constexpr Tint kTints[] = {{0, qRgb(40, 110, 200)},
+                               {201, qRgb(200, 70, 40)},
+                               {202, qRgb(30, 150, 70)},
+                               {203, qRgb(130, 70, 180)},
+                               {204, qRgb(200, 150, 30)}};
+    QRgb colour = kTints[0].colour;
+    for (const Tint& tint : kTints)
+        if (tint.oemCode == oemCode)
+            colour = tint.colour;
+    QImage image(kUserIconSize, kUserIconSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = QColor::fromRgb(colour);
+    p.setPen(QPen(fill.darker(170), 1.5));
+    QLinearGradient shade(0, 0, 0, kUserIconSize);
+    shade.setColorAt(0, fill.lighter(135));
+    shade.setColorAt(1, fill);
+    p.setBrush(shade);
+    // The shoulders, then the head over them.
+    QPainterPath body;
+    body.moveTo(4, 31);
+    body.cubicTo(4, 20, 10, 17, 16, 17);
+    body.cubicTo(22, 17, 28, 20, 28, 31);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.drawEllipse(QRectF(9.5, 2, 13, 14));
     p.end();
     return image;
 }

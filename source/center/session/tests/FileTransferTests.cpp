@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 
 namespace {
@@ -140,19 +141,34 @@ TEST_F(FileTransfer, Uploads) {
     EXPECT_FALSE(session.UploadSetupFile(session.GetSiteFolder(), "HWSetup.dat", FILE_KIND_SETUP));
 }
 
-TEST_F(FileTransfer, AFailedDownloadKeepsThePreviousFile) {
-    Write(siteFolder / "CCSetup.dat", "old copy");
+// A failed download leaves no copy of the file from before: nothing reads it as the site's word.
+TEST_F(FileTransfer, AFailedDownloadLeavesNoPreviousFile) {
     SetSessionWaitForTests(SessionWait::SetupFile, kShortWaitMs);
     // The site refuses, stays silent, or the link breaks in the middle of the file.
-    EXPECT_FALSE(session.DownloadSetupFile("CCSetup.dat", FILE_KIND_SETUP));
-    SiteHas("CCSetup.dat", Pattern(600, 8));
-    site.SetReplyMode(SVC_FILE_GET, fakesite::ReplyMode::Drop);
-    EXPECT_FALSE(session.DownloadSetupFile("CCSetup.dat", FILE_KIND_SETUP));
-    site.SetReplyMode(SVC_FILE_GET, fakesite::ReplyMode::Answer);
-    site.SetFault(fakesite::Fault::CloseMidFrame);
-    EXPECT_FALSE(session.DownloadSetupFile("CCSetup.dat", FILE_KIND_SETUP));
-    EXPECT_EQ(Read(siteFolder / "CCSetup.dat"), "old copy");
-    EXPECT_EQ(Listing(siteFolder), std::vector<std::string>{"CCSetup.dat"}); // no temporary file left
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"refused", [] {}},
+        {"no answer",
+         [&] {
+             SiteHas("CCSetup.dat", Pattern(600, 8));
+             site.SetReplyMode(SVC_FILE_GET, fakesite::ReplyMode::Drop);
+         }},
+        {"link broken mid-file",
+         [&] {
+             site.SetReplyMode(SVC_FILE_GET, fakesite::ReplyMode::Answer);
+             site.SetFault(fakesite::Fault::CloseMidFrame);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(siteFolder / "ccsetup.DAT", "old copy");
+        c.fail();
+        EXPECT_FALSE(session.DownloadSetupFile("CCSetup.dat", FILE_KIND_SETUP));
+        EXPECT_TRUE(Listing(siteFolder).empty()) << "no old copy and no temporary file left";
+    }
 }
 
 TEST_F(FileTransfer, ANameIsMatchedWithoutRegardToCase) {

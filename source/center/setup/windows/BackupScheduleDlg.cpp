@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -58,9 +59,12 @@ constexpr uint32_t IDS_FACE = 58052;
 constexpr uint32_t IDS_DAY_NAMES = 58053;
 constexpr uint32_t IDS_TODAY = 58054;
 
-constexpr uint32_t kColours[] = {0x000000, 0x1E1E1E, 0x1E1EC8, 0xC81E1E, 0x640064, 0x32C800,
-                                 0x000000, 0x0000FA, 0xFA0000, 0x32640A, 0x7F7F7F, 0x646496,
-                                 0x8C7878, 0x966496, 0x649664, 0x96AF69};
+// The calendar's colour words from the first (offset 412 of its record); the window colour
+// follows them as the sixteenth.
+constexpr uint32_t kColours[] = {0x1E1E1E, 0x1E1EC8, 0xC81E1E, 0x640064, 0x32C800,
+                                 0x000000, 0x0000FA, 0xFA0000, 0x32640A, 0x7F7F7F,
+                                 0x646496, 0x8C7878, 0x966496, 0x649664, 0x96AF69};
+static_assert(std::size(kColours) + 1 == std::size(tagCALENDERINFO{}.crColors));
 constexpr uint32_t kWindowColour = 0xFFFFFF;
 
 struct Column {
@@ -173,8 +177,8 @@ void CBackupScheduleDlg::CreateCalender() {
     CopyText(info.szDayNames, sizeof info.szDayNames, LoadResString(IDS_DAY_NAMES));
     CopyText(info.szToday, sizeof info.szToday, LoadResString(IDS_TODAY));
     info.wCellWidth = static_cast<uint16_t>(std::max(0, (frame.Width() - 2) / 7));
-    // The calendar is eight cells high (title, day names and six weeks): the frame holds eight.
-    info.wCellHeight = static_cast<uint16_t>(std::max(0, (frame.Height() - 2) / 8));
+    // A seventh of the frame: the title and day-name rows have heights of their own.
+    info.wCellHeight = static_cast<uint16_t>(std::max(0, (frame.Height() - 2) / 7));
     info.wTitleHeight = 20;
     info.wHeaderHeight = 20;
     info.wMarginX = 1;

@@ -145,22 +145,23 @@ void CSetupPage::SkinFromLayout(CSkinButton& button, const LAYOUT_GROUP& group, 
         button.MoveWindow(group.x, group.y, group.cx, group.cy);
 }
 
-void CSetupPage::PlaceButtonRow() {
+void CSetupPage::PlaceButtonRow(CWnd& page, CSkinButton& sendButton, CSkinButton& closeButton,
+                                CSkinButton& helpButton) {
     const CLayoutTable* layout = g_pLayoutTable;
-    m_btnHelp.ShowWindow(SW_HIDE);
+    helpButton.ShowWindow(SW_HIDE);
     if (!layout)
         return;
-    SkinFromLayout(m_btnSend, layout->m_SendButton, false);
-    SkinFromLayout(m_btnClose, layout->m_CloseButton, false);
-    SkinFromLayout(m_btnHelp, layout->m_HelpButton, false);
+    SkinFromLayout(sendButton, layout->m_SendButton, false);
+    SkinFromLayout(closeButton, layout->m_CloseButton, false);
+    SkinFromLayout(helpButton, layout->m_HelpButton, false);
     CRect client;
-    GetClientRect(&client);
-    if (CWnd* separator = GetDlgItem(IDC_SETUP_SEPARATOR))
+    page.GetClientRect(&client);
+    if (CWnd* separator = page.GetDlgItem(IDC_SETUP_SEPARATOR))
         separator->MoveWindow(5, layout->m_SendButton.y + 55, client.Width() - 10, 5);
     const LAYOUT_GROUP& send = layout->m_SendButton;
     const LAYOUT_GROUP& close = layout->m_CloseButton;
-    m_btnSend.MoveWindow(send.x, send.y + 75, send.cx, send.cy);
-    m_btnClose.MoveWindow(close.x + 15, close.y + 75, close.cx, close.cy);
+    sendButton.MoveWindow(send.x, send.y + 75, send.cx, send.cy);
+    closeButton.MoveWindow(close.x + 15, close.y + 75, close.cx, close.cy);
 }
 
 void CSetupPage::OnClose() {

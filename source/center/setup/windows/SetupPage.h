@@ -100,12 +100,14 @@ public:
     static const CDib* SheetSkin();
     // Gives a skinned button its faces at the cell of a layout group (none without a skin
     // picture), and moves it to the group's place when place is set.
-    void SkinFromLayout(CSkinButton& button, const LAYOUT_GROUP& group, bool place);
+    static void SkinFromLayout(CSkinButton& button, const LAYOUT_GROUP& group, bool place);
     // The button row: Send, Close and Help skinned from the layout table's cells; the separator
     // 55 pixels below the top of the Send rectangle, as wide as the page less 10; Send 75 pixels
     // down, Close 15 right and 75 down; Help hidden. Without a layout table the template places
     // stay.
-    void PlaceButtonRow();
+    void PlaceButtonRow() { PlaceButtonRow(*this, m_btnSend, m_btnClose, m_btnHelp); }
+    // The same for a page of the sheet that is no CSetupPage, with its own three buttons.
+    static void PlaceButtonRow(CWnd& page, CSkinButton& send, CSkinButton& close, CSkinButton& help);
     // A message box under the product title.
     int ShowMessage(uint32_t stringId, UINT type = MB_OK | MB_ICONEXCLAMATION);
     // The texts of records are the site's code page; controls show UTF-8.

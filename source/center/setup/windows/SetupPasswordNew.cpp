@@ -6,11 +6,15 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/SliderCtrl.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/look/UserIcons.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/setup/windows/SetupPage.h"
 #include "source/center/users/windows/PumpingCall.h"
 
 #include <algorithm>
@@ -25,7 +29,7 @@ namespace {
 // The template's controls that only this file names.
 constexpr int IDC_PASSWORD_LABEL = 1143;
 constexpr int IDC_RIGHTS_LINE = 1284;
-constexpr int IDC_PAGE_SEPARATOR = 1602;
+constexpr int IDC_PAGE_SEPARATOR = IDC_SETUP_SEPARATOR;
 constexpr int IDC_ACTIVE_TIME_LABEL = 1867;
 constexpr int IDC_FIRST_DAY_LABEL = 2111;
 constexpr int IDC_LAST_DAY_LABEL = 2112;
@@ -39,6 +43,9 @@ constexpr int IDC_USER_NOTE = 5359;
 constexpr int IDC_CAMERA_LIST_LABEL = 5424;
 
 constexpr int kOem202 = 202;
+// The user icon: 32 x 32, the list's only image.
+constexpr int kUserIconSize = 32;
+constexpr int kUserIconImage = 0;
 constexpr const char* kLogout = "LOGOUT";
 constexpr const char* kAdmin = "admin";
 constexpr const char* kExpiryFile = "UExpired.Dat";
@@ -192,7 +199,9 @@ const ui::DlgTemplate& PageTemplate() {
             {ui::Ctl::Static, IDC_SETUP_LIST_LABEL, 250, 5, 100, 10, "Setup List", kVisible},
             {ui::Ctl::Static, IDC_CAMERA_LIST_LABEL, 375, 5, 100, 10, "Enable Camera", kVisible},
             {ui::Ctl::Static, IDC_PAGE_SEPARATOR, 5, 395, 520, 1, "", kVisible | SS_ETCHEDHORZ},
-            {ui::Ctl::Static, IDC_RIGHTS_LINE, 244, 18, 1, 260, "", kVisible | SS_ETCHEDVERT},
+            // As long as the setup rights' column, which it is moved beside: it ends above the
+            // command row's separator.
+            {ui::Ctl::Static, IDC_RIGHTS_LINE, 244, 18, 1, 240, "", kVisible | SS_ETCHEDVERT},
         };
         const DWORD kCheck = WS_TABSTOP | BS_AUTOCHECKBOX;
         int y = 20;
@@ -303,6 +312,9 @@ int CSetupPasswordNew::Message(UINT textId, UINT captionId, UINT type) {
 
 BOOL CSetupPasswordNew::OnInitDialog() {
     CPropertyPage::OnInitDialog();
+    m_btnApply.SubclassDlgItem(IDC_APPLY, this);
+    m_btnClose.SubclassDlgItem(IDC_CLOSE, this);
+    m_btnHelp.SubclassDlgItem(IDC_HELP, this);
     for (int id : {IDC_PASSWORD, IDC_USER_NAME, IDC_CONFIRM})
         if (auto* edit = static_cast<CEdit*>(GetDlgItem(id)))
             edit->LimitText(kMaxTextLength);
@@ -331,6 +343,7 @@ BOOL CSetupPasswordNew::OnInitDialog() {
     m_bRefuseEdits = !loaded || !expiryLoaded;
 
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
+    LoadUserIcon();
     RefreshUserList();
     if (m_store.GetCount() > 0)
         ShowStoredUser(StoredNameOf(m_list.GetItemText(0, 0)));
@@ -353,6 +366,9 @@ BOOL CSetupPasswordNew::OnInitDialog() {
                        IDC_END_TIME, IDC_ACTIVE_TIME_LABEL, IDC_FIRST_DAY_LABEL, IDC_LAST_DAY_LABEL,
                        IDC_START_TIME_LABEL, IDC_END_TIME_LABEL})
             GetDlgItem(id)->ShowWindow(SW_HIDE);
+    // The separator and the skinned OK, Close and Help where the layout table puts the sheet's
+    // command row; Setup (1003) keeps its place and a plain face.
+    CSetupPage::PlaceButtonRow(*this, m_btnApply, m_btnClose, m_btnHelp);
     if (m_bRefuseEdits) {
         Message(IDS_LIST_UNREAD, IDS_PASSWORD_SETUP);
         for (int id : {IDC_APPLY, IDC_DELETE, IDC_SEND, IDC_ADD_USER})
@@ -439,6 +455,14 @@ void CSetupPasswordNew::ArrangeControls() {
     }
 }
 
+void CSetupPasswordNew::LoadUserIcon() {
+    if (!m_icons.GetSafeHandle())
+        m_icons.Create(kUserIconSize, kUserIconSize, ILC_COLOR32 | ILC_MASK, 1, 1);
+    if (m_icons.GetImageCount() == 0)
+        m_icons.Add(ui::LoadIconFile(ui::ArtworkFolder() / UserIconFileName(m_ctx.oemType)));
+    m_list.SetImageList(&m_icons, LVSIL_NORMAL);
+}
+
 std::string CSetupPasswordNew::StoredNameOf(const std::string& text) const {
     // The LOGOUT entry the store adds keeps its capitals: the row is looked up as it stands first.
     if (m_store.Contains(text))
@@ -474,7 +498,7 @@ void CSetupPasswordNew::RefreshUserList() {
         for (const char* builtIn : {"YELTA", kLogout})
             for (int i = 0; i < m_store.GetCount(); ++i)
                 if (EqualsNoCase(m_store.GetNameAt(i), builtIn)) {
-                    m_list.InsertItem(row++, builtIn);
+                    m_list.InsertItem(row++, builtIn, kUserIconImage);
                     listed.push_back(Lower(builtIn));
                     break;
                 }
@@ -482,7 +506,7 @@ void CSetupPasswordNew::RefreshUserList() {
         const std::string name = m_store.GetNameAt(i);
         if (std::find(listed.begin(), listed.end(), Lower(name)) != listed.end() && m_ctx.oemType == kOem202)
             continue;
-        m_list.InsertItem(row++, name.c_str());
+        m_list.InsertItem(row++, name.c_str(), kUserIconImage);
     }
 }
 
@@ -672,6 +696,9 @@ bool CSetupPasswordNew::RefuseWhenEmergencyOrUnread() {
         MessageBox(LoadResString(text), nullptr, MB_OK);
         return true;
     }
+    // The separator and the skinned OK, Close and Help where the layout table puts the sheet's
+    // command row; Setup (1003) keeps its place and a plain face.
+    CSetupPage::PlaceButtonRow(*this, m_btnApply, m_btnClose, m_btnHelp);
     if (m_bRefuseEdits) {
         Message(IDS_LIST_UNREAD, IDS_PASSWORD_SETUP);
         return true;

@@ -6,8 +6,10 @@
 // the logged-in user may do what is asked.
 #pragma once
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PropertyPage.h"
+#include "source/center/common/windows/SkinButton.h"
 #include "source/center/session/SiteUse.h"
 #include "source/center/users/UserExpiryList.h"
 #include "source/center/users/UserPtzPriorities.h"
@@ -79,6 +81,8 @@ protected:
 private:
     void SetControlTexts();
     void ArrangeControls();
+    // The variant's user icon, which every row of the list shows.
+    void LoadUserIcon();
     void RefreshUserList();
     void ShowCurrentUser();
     void EnableRightControls(BOOL enable);
@@ -127,6 +131,11 @@ private:
     CUserStore m_store;
     std::unique_ptr<CUserExpiryList> m_pExpiry;
     CListCtrl m_list;
+    CImageList m_icons;
+    // OK, Close and Help, faced from the sheet's skin picture where the layout table says.
+    CSkinButton m_btnApply;
+    CSkinButton m_btnClose;
+    CSkinButton m_btnHelp;
     std::string m_strName;
     std::string m_strPassword;
     std::string m_strConfirm;

@@ -1,5 +1,6 @@
 #include "source/center/shell/windows/DizudeApp.h"
 
+#include "platform/base/FileLookup.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StartupTrace.h"
@@ -75,11 +76,6 @@ int ShowMessage(const std::string& text, UINT type = MB_OK) {
     return ui::CurrentPrompter().MessageBox(nullptr, text, "", type);
 }
 
-bool PathExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(LocalFilePath(path), ec);
-}
-
 } // namespace
 
 CDizudeApp::CDizudeApp() : CWinApp(kAppName) {}
@@ -90,7 +86,7 @@ CDizudeApp::~CDizudeApp() {
 }
 
 bool CDizudeApp::IsRunFromCd() {
-    return IsStationOnCdRom();
+    return RunsFromCdRom();
 }
 
 INT_PTR CDizudeApp::RunAgreementDialog() {
@@ -197,11 +193,14 @@ BOOL CDizudeApp::InitInstance() {
     m_bSwitchD = 0;
     m_bSwitchL = 0;
 
-    // 4. From a CD the variant comes from the marker in the CD's root.
+    // 4. From a CD the variant comes from the marker in the root of the CD's drive, wherever on
+    // it the program lies.
     const bool fromCd = IsRunFromCd();
     if (fromCd) {
-        const auto marker = std::find_if(kCdMarkers.begin(), kCdMarkers.end(), [](const CD_MARKER& m) {
-            return PathExists(GetAppDirectory() + "\\" + m.name);
+        const std::filesystem::path driveRoot = ProgramDriveRoot();
+        const auto marker = std::find_if(kCdMarkers.begin(), kCdMarkers.end(), [&](const CD_MARKER& m) {
+            std::error_code ec;
+            return std::filesystem::exists(plat::ResolveBelow(driveRoot, m.name), ec);
         });
         if (marker == kCdMarkers.end()) {
             ShowMessage(kInitErrorText);

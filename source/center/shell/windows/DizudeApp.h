@@ -116,7 +116,8 @@ public:
     static bool MaySpeakFor(std::string_view address, std::string_view siteId);
 
 protected:
-    // Whether the program runs from a CD: the station root on an ISO 9660 or UDF file system.
+    // Whether the program runs from a CD: the station root on an ISO 9660 or UDF file system, or
+    // the program's drive one of the drive map's CD-ROM drives.
     virtual bool IsRunFromCd();
     // The terms dialog, modal; IDOK when the terms were accepted.
     virtual INT_PTR RunAgreementDialog();

@@ -332,7 +332,7 @@ void CDizudeDlg::InitSkinControls() {
 
 void CDizudeDlg::StartStationServices() {
     // 16-17. Where the client runs from, and the clock.
-    m_bRunFromCd = IsStationOnCdRom() ? 1 : 0;
+    m_bRunFromCd = RunsFromCdRom() ? 1 : 0;
     SetTimer(mainwnd::kClockTimer, kClockTimerMs);
     // 18-19. (The status bars stay hidden until the live view has them.) The client's application
     // listens on the emergency-connect port; a port that cannot be opened leaves it running

@@ -145,7 +145,6 @@ void CViewLogDlg::SelectSiteToday() {
 void CViewLogDlg::OnSelChangedTree(NMHDR* header, LRESULT* result) {
     *result = 0;
     m_list.DeleteAllItems();
-    m_bDayShown = false;
     const auto* change = reinterpret_cast<const NMTREEVIEW*>(header);
     const auto day = m_days.find(change->itemNew.hItem);
     GetDlgItem(IDC_EXPORT)->EnableWindow(day != m_days.end() ? TRUE : FALSE);
@@ -177,8 +176,7 @@ void CViewLogDlg::LoadDayLog(const DAY_ITEM& day) {
     for (const users::LOG_ENTRY& entry : users::ReadDayLog(LocalFilePath(folder + "\\" + day.file)))
         AddEntryRow(entry.user, entry.time, entry.text, entry.comment);
     m_strCurrentFile = folder + "\\" + day.file;
-    m_shownDay = day;
-    m_bDayShown = true;
+    m_loadedDay = day;
     notice.DestroyWindow();
 }
 
@@ -204,16 +202,17 @@ void CViewLogDlg::OnClickList(NMHDR* header, LRESULT* result) {
 }
 
 void CViewLogDlg::OnAddComments() {
-    // Only a row of the day shown now takes a comment, and only into that day's file.
-    if (!m_bDayShown || m_nSelectedRow < 0 || m_nSelectedRow >= m_list.GetItemCount() ||
-        !m_sessionUse.Session())
+    // The entry clicked last goes with the comment into the day file loaded last, also when the
+    // root or a month has been chosen since and the list is empty.
+    if (m_nSelectedRow < 0 || m_strCurrentFile.empty() || !m_sessionUse.Session())
         return;
     const std::string comment = GetDlgItemText(IDC_COMMENT);
-    const std::string folder = m_strLogsFolder + "\\" + m_shownDay.section;
+    const std::string folder = m_strLogsFolder + "\\" + m_loadedDay.section;
     if (!users::StoreLogComment(LocalFilePath(m_strCurrentFile), m_nSelectedTime, comment))
         return;
-    m_list.SetItemText(m_nSelectedRow, 3, comment.c_str());
-    const std::string file = m_shownDay.file;
+    if (m_nSelectedRow < m_list.GetItemCount())
+        m_list.SetItemText(m_nSelectedRow, 3, comment.c_str());
+    const std::string file = m_loadedDay.file;
     m_sessionUse.Request(users_ui::CallPumping, [&](CServiceManager& session) {
         session.UploadSetupFile(folder + "\\", file, kSetupFileKind);
     });

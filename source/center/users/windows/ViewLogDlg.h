@@ -77,9 +77,10 @@ private:
     int64_t m_nZoneOffset = 0;   // the site's clock less UTC
     HTREEITEM m_hRoot = nullptr;
     std::map<HTREEITEM, DAY_ITEM> m_days;
-    DAY_ITEM m_shownDay;      // the day whose entries the list holds
-    bool m_bDayShown = false; // the list holds a day's entries
+    DAY_ITEM m_loadedDay; // the day loaded last, whose file a comment goes into
     std::string m_strCurrentFile;
+    // The entry clicked last since that load (-1: none), kept while the root or a month is
+    // chosen: Add Comments then still stores the comment with it.
     int m_nSelectedRow = -1;
     int32_t m_nSelectedTime = 0;
 };

@@ -470,6 +470,27 @@ TEST_F(PopupViewerTest, SingleWindowModeHandsPicturesToTheDisplayWindow) {
     testing_ui::RunOffUiThread([&] { manager.DestroyViewers(); });
 }
 
+// A new camera set ends the display window's zoomed cell and gives its texts the grid's height.
+TEST_F(PopupViewerTest, ANewCameraSetEndsTheDisplayWindowsZoomAndSetsItsTextHeight) {
+    g_MosaicState.SetCurrentScreen(false);
+    OpenDisplayWindow();
+    ASSERT_NE(display, nullptr);
+    manager.SetCameras(0x3);
+    manager.SetDivision(4);
+    Deliver({{0, kColours[0]}, {1, kColours[1]}}); // the first prepares the window
+    Deliver({{0, kColours[0]}, {1, kColours[1]}});
+    ASSERT_TRUE(display->IsShownState());
+    CVideoDisplayDlg& window = display->Window();
+    testing_ui::Click(window, CPoint(100, 100)); // camera 1's cell
+    ASSERT_EQ(window.GetSelectedCell(), 1);
+    ASSERT_EQ(window.GetTextHeight(), 18);
+    manager.SetCameras(0x7);
+    EXPECT_EQ(window.GetSelectedCell(), 0);
+    EXPECT_EQ(window.GetTextHeight(), 12);
+    EXPECT_EQ(window.GetCameraMask(), 0x7);
+    testing_ui::RunOffUiThread([&] { manager.DestroyViewers(); });
+}
+
 TEST_F(PopupViewerTest, AHiddenCellLosesItsPictureBesideTheZoomedOneAndClosingEmptiesEveryCell) {
     OpenMosaic(4);
     CPopupViewerFrame& frame = *manager.GetFrame();

@@ -4,6 +4,7 @@
 #include "platform/ui/Resources.h"
 #include "source/center/look/LayoutTable.h"
 #include "source/center/look/SkinCells.h"
+#include "source/center/look/UserIcons.h"
 #include "source/center/look/artwork/ArtDrawing.h"
 #include "source/center/look/artwork/SkinArtwork.h"
 #include "testing/ui/UiTest.h"
@@ -352,6 +353,31 @@ TEST(SkinArtworkFiles, DriveImagesAreFiveMaskedCellsOfSixteen) {
             EXPECT_NE(image.copy(cell), before) << k;
         cells.push_back(image.copy(cell));
     }
+}
+
+// Each variant's users-page icon lies in the working folder under the name the page opens: an icon
+// file of a 32 x 32 person on a clear ground, in a colour of its own.
+TEST(SkinArtworkFiles, EachVariantsUserIconIsAnIconFileOfAPerson) {
+    std::vector<QImage> icons;
+    for (const USER_ICON_FILE& file : kUserIconFiles) {
+        SCOPED_TRACE(file.fileName);
+        const std::filesystem::path path = ui::ArtworkFolder() / file.fileName;
+        std::ifstream in(path, std::ios::binary);
+        char head[4] = {};
+        in.read(head, sizeof head);
+        EXPECT_EQ(std::string(head, 4), std::string("\0\0\1\0", 4)) << "an icon file's header";
+        const QImage icon =
+            QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(icon.size(), QSize(skinart::kUserIconSize, skinart::kUserIconSize));
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "a clear corner";
+        EXPECT_EQ(qAlpha(icon.pixel(16, 9)), 255) << "the head";
+        EXPECT_EQ(qAlpha(icon.pixel(16, 26)), 255) << "the shoulders";
+        for (const QImage& other : icons)
+            EXPECT_NE(icon, other);
+        icons.push_back(icon);
+    }
+    EXPECT_STREQ(UserIconFileName(204), "dizude-SV.ico");
+    EXPECT_STREQ(UserIconFileName(7), "dizude.ico") << "an unknown variant shows the default icon";
 }
 
 TEST(SkinArtworkFiles, SplashLogoIsAPicture) {

@@ -168,6 +168,36 @@ TEST_F(BackupScheduleDlgTest, AddedScheduleGoesWithSiteOwnStoreAndCdRomMarks) {
     EXPECT_TRUE(found);
 }
 
+// The calendar's record: a seventh of its frame per cell, the colour words from offset 412 with
+// the window colour last; the calendar stands in its frame's corner, clear of the Schedule group.
+TEST_F(BackupScheduleDlgTest, TheCalendarsRecordAndPlace) {
+    SiteSchedules();
+    ConnectSameZone();
+    prompter.AnswerModal(IDOK, [&](CWnd& w) {
+        auto& dlg = static_cast<Dlg&>(w);
+        CCalender& calender = dlg.GetCalender();
+        const tagCALENDERINFO& info = calender.GetInfo();
+        CRect frame, calendar, group;
+        dlg.GetDlgItem(Dlg::IDC_CALENDER_FRAME)->GetWindowRect(&frame);
+        calender.GetWindowRect(&calendar);
+        dlg.GetDlgItem(Dlg::IDC_GROUP)->GetWindowRect(&group);
+        EXPECT_EQ(info.wCellWidth, (frame.Width() - 2) / 7);
+        EXPECT_EQ(info.wCellHeight, (frame.Height() - 2) / 7);
+        const uint32_t colours[16] = {0x1E1E1E, 0x1E1EC8, 0xC81E1E, 0x640064, 0x32C800, 0x000000,
+                                      0x0000FA, 0xFA0000, 0x32640A, 0x7F7F7F, 0x646496, 0x8C7878,
+                                      0x966496, 0x649664, 0x96AF69, 0xFFFFFF};
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(info.crColors[i], colours[i]) << "colour word at " << 412 + 4 * i;
+        uint32_t before = 1;
+        std::memcpy(&before, reinterpret_cast<const char*>(&info) + 408, sizeof before);
+        EXPECT_EQ(before, 0u) << "the word at 408";
+        EXPECT_EQ(calendar.TopLeft(), frame.TopLeft());
+        EXPECT_LE(calendar.bottom, group.top) << "the calendar ends above the Schedule group";
+    });
+    Dlg dlg(CurrentSiteHandle());
+    dlg.DoModal();
+}
+
 TEST_F(BackupScheduleDlgTest, OldScheduleFromAnotherZoneIsRefused) {
     SiteSchedules(true);
     Connect(); // the site's zone reference differs from the station's

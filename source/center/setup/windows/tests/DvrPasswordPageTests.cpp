@@ -5,7 +5,10 @@
 // building the DVR password page without a tab and the users page with one.
 #include "platform/tools/VProfile.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/Resources.h"
+#include "source/center/look/LayoutTable.h"
 #include "source/center/setup/DvrPassword.h"
 #include "source/center/setup/ScramblePassword.h"
 #include "source/center/setup/windows/DizudePasswordSetup.h"
@@ -17,6 +20,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
@@ -403,6 +407,97 @@ TEST_F(DvrPasswordPageTest, TheSheetBuildsThePasswordPageWithoutATabAndShowsTheU
     });
     CDizudeSetupLauncher launcher;
     launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
+}
+
+// The users page in the sheet: every user row shows the variant's user icon, and OK and Close
+// wear the sheet's command faces where the layout table puts its command row, Help hidden and
+// Setup where the template has it.
+TEST_F(DvrPasswordPageTest, TheUsersPageShowsTheUserIconAndItsSkinnedButtonsInTheCommandRow) {
+    CLayoutTable layout;
+    layout.Fill("English");
+    g_pLayoutTable = &layout;
+    const LAYOUT_GROUP& send = layout.m_SendButton;
+    const LAYOUT_GROUP& close = layout.m_CloseButton;
+    QImage skin(700, 600, QImage::Format_RGB888);
+    skin.fill(Qt::magenta);
+    for (int y = 0; y < send.cy; ++y)
+        for (int x = 0; x < send.cx; ++x) {
+            skin.setPixelColor(send.bx + x, send.by + y, Qt::green);
+            skin.setPixelColor(close.bx + x, close.by + y, Qt::blue);
+        }
+    const std::filesystem::path images = station.Root() / "image";
+    std::filesystem::create_directories(images);
+    ASSERT_TRUE(skin.save(QString::fromStdString((images / "RX9Setup.Bmp").string()), "BMP"));
+    struct ImageHost : setup_test::FakeHost {
+        std::string folder;
+        std::string GetImageFolder() override { return folder; }
+    } imageHost;
+    imageHost.psa = 0x2000; // Password Setup only
+    imageHost.psa1 = 0;
+    imageHost.folder = images.string();
+    g_pSetupHost = &imageHost;
+    Connect();
+    const QImage icon = QImage(QString::fromStdString((ui::ArtworkFolder() / "dizude.ico").string()))
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(32, 32)) << "the build draws the icon";
+    QImage grabbed, listImage;
+    CRect apply, closeRect, setup, setupInTemplate, iconRect;
+    bool helpShown = true;
+    prompter.AnswerMessageBox(IDOK); // the site's user list could not be read
+    prompter.AnswerModal(IDOK, [&](CWnd& w) {
+        auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+        auto* page = dynamic_cast<CSetupPasswordNew*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(sheet.GetSkin(), nullptr);
+        const auto placeOf = [&](int id) {
+            CRect r;
+            page->GetDlgItem(id)->GetWindowRect(&r);
+            page->ScreenToClient(&r);
+            return r;
+        };
+        apply = placeOf(CSetupPasswordNew::IDC_APPLY);
+        closeRect = placeOf(CSetupPasswordNew::IDC_CLOSE);
+        setup = placeOf(CSetupPasswordNew::IDC_SEND);
+        CRect buttons(157, 119, 197, 133); // Setup's place in the template, in dialog units
+        page->MapDialogRect(&buttons);
+        setupInTemplate = buttons;
+        helpShown = page->GetDlgItem(CSetupPasswordNew::IDC_HELP)->IsWindowVisible() != FALSE;
+        auto& list = *static_cast<CListCtrl*>(page->GetDlgItem(CSetupPasswordNew::IDC_USER_LIST));
+        ASSERT_GE(list.GetItemCount(), 1);
+        CImageList* images = list.GetImageList(LVSIL_NORMAL);
+        ASSERT_NE(images, nullptr);
+        ASSERT_EQ(images->GetImageCount(), 1);
+        EXPECT_EQ(images->Image(0), icon) << "the variant's icon file";
+        ASSERT_TRUE(list.GetItemRect(0, &iconRect, LVIR_ICON));
+        listImage = testing_ui::Grab(list);
+        grabbed = testing_ui::Grab(*page);
+        sheet.CloseSheet();
+    });
+    CDizudeSetupLauncher launcher;
+    launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
+    g_pLayoutTable = nullptr;
+    g_pSetupHost = &host;
+    EXPECT_EQ(apply, CRect(send.x, send.y + 75, send.x + send.cx, send.y + 75 + send.cy));
+    EXPECT_EQ(closeRect, CRect(close.x + 15, close.y + 75, close.x + 15 + close.cx, close.y + 75 + close.cy));
+    EXPECT_EQ(setup, setupInTemplate) << "Setup keeps its place";
+    EXPECT_FALSE(helpShown);
+    ASSERT_FALSE(grabbed.isNull());
+    EXPECT_EQ(grabbed.pixelColor(apply.CenterPoint().x, apply.CenterPoint().y), QColor(Qt::green));
+    EXPECT_EQ(grabbed.pixelColor(closeRect.CenterPoint().x, closeRect.CenterPoint().y), QColor(Qt::blue));
+    // The row's icon is drawn: the person's shoulders in the icon's own colour.
+    ASSERT_FALSE(listImage.isNull());
+    const QColor shoulders = icon.pixelColor(16, 26);
+    int near = 0;
+    for (int y = iconRect.top; y < iconRect.bottom && y < listImage.height(); ++y)
+        for (int x = iconRect.left; x < iconRect.right && x < listImage.width(); ++x) {
+            const QColor c = listImage.pixelColor(x, y);
+            near += std::abs(c.red() - shoulders.red()) + std::abs(c.green() - shoulders.green()) +
+                                std::abs(c.blue() - shoulders.blue()) <
+                            30
+                        ? 1
+                        : 0;
+        }
+    EXPECT_GT(near, 20) << "the user icon in row 0";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The client's start on a fresh station with a set screen and scripted message boxes: which starts
 // end (and with what message), where the variant comes from, when the terms are asked, what a
 // second copy hands over, and what the exit frees.
+#include "platform/base/DriveMap.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/NamedMutex.h"
 #include "platform/base/Settings.h"
@@ -28,16 +29,16 @@
 
 namespace {
 
-// The application with the two questions a test decides: whether it runs from a CD, and how the
-// terms dialog ends.
+// The application with the two questions a test decides: whether it runs from a CD (unset: as the
+// drive map says), and how the terms dialog ends.
 class TestApp : public CDizudeApp {
 public:
-    bool fromCd = false;
+    std::optional<bool> fromCd = false;
     INT_PTR agreementAnswer = IDOK;
     int agreementRuns = 0;
 
 protected:
-    bool IsRunFromCd() override { return fromCd; }
+    bool IsRunFromCd() override { return fromCd ? *fromCd : CDizudeApp::IsRunFromCd(); }
     INT_PTR RunAgreementDialog() override {
         ++agreementRuns;
         return agreementAnswer;
@@ -117,15 +118,37 @@ TEST_F(AppStartTest, StartUpTable) {
         {"CD with SV_lite_Dizude",
          [](TestApp& a, testing_support::TempStation& st) {
              a.fromCd = true;
+             plat::SetDriveFolder('E', st.Root());
              std::filesystem::create_directories(st.Root() / "SV_lite_Dizude");
          },
          kWide, true, 0, "", OEM_204},
         {"CD with YELTA_Dizude",
          [](TestApp& a, testing_support::TempStation& st) {
              a.fromCd = true;
+             plat::SetDriveFolder('E', st.Root());
              st.WriteFile("YELTA_Dizude", "");
          },
          kWide, true, 0, "", OEM_202},
+        // The program in a folder of the CD: the marker is looked for in the drive's root, and the
+        // drive map's CD-ROM kind says the program runs from a CD.
+        {"CD-ROM drive whose root holds SV_lite_Dizude",
+         [this](TestApp& a, testing_support::TempStation& st) {
+             a.fromCd.reset();
+             const std::filesystem::path cd = st.Root().parent_path();
+             plat::SetDriveFolder('E', cd);
+             plat::SetDriveKind('E', plat::DriveKind::CdRom);
+             std::filesystem::create_directories(cd / "SV_lite_Dizude");
+             // The window knows it runs from a CD too: it opens the search at once.
+             prompter.AnswerModal(IDCANCEL);
+         },
+         kWide, true, 0, "", OEM_204},
+        {"CD with the marker only in the program's folder",
+         [](TestApp& a, testing_support::TempStation& st) {
+             a.fromCd = true;
+             plat::SetDriveFolder('E', st.Root().parent_path());
+             std::filesystem::create_directories(st.Root() / "SV_lite_Dizude");
+         },
+         kWide, false, 0, CDizudeApp::kInitErrorText, 0},
         {"CD without a marker", [](TestApp& a, testing_support::TempStation&) { a.fromCd = true; }, kWide,
          false, 0, CDizudeApp::kInitErrorText, 0},
         {"coemtype 205",

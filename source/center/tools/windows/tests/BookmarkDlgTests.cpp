@@ -1,6 +1,6 @@
 // The bookmark dialog against the fake site: the site's bookmarks fetched and shown, a bookmark
-// added, Ok writing the file and sending it; a failed fetch keeping the local copy and sending
-// nothing; duplicates refused; Go To; Esc leaving the dialog open.
+// added, Ok writing the file and sending it; a failed fetch starting empty and sending nothing;
+// duplicates refused; Go To; Esc leaving the dialog open.
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
@@ -126,9 +126,9 @@ TEST_F(BookmarkDlgTest, SiteBookmarksAddGoToAndUpload) {
     EXPECT_EQ(host.busy, 0);
 }
 
-// A fetch that fails keeps the local copy; Ok on that unchanged list writes and sends nothing.
-// Esc does not close the dialog.
-TEST_F(BookmarkDlgTest, AFailedFetchKeepsAndDoesNotOverwrite) {
+// A fetch that fails leaves no copy from before: the list starts empty, and Ok on that unchanged
+// list writes and sends nothing, so the site's bookmarks stay. Esc does not close the dialog.
+TEST_F(BookmarkDlgTest, AFailedFetchStartsEmptyAndDoesNotOverwrite) {
     WriteFile(localFile, kSiteFile);
     // Esc leaves the dialog open: the run ends only with what the script says.
     EXPECT_EQ(Run(
@@ -139,18 +139,18 @@ TEST_F(BookmarkDlgTest, AFailedFetchKeepsAndDoesNotOverwrite) {
                   IDABORT),
               IDABORT);
     EXPECT_EQ(Run([&](CBookmarkDlg& dlg) {
-                  EXPECT_EQ(dlg.GetList().GetItemCount(), 2);
+                  EXPECT_EQ(dlg.GetList().GetItemCount(), 0);
                   ASSERT_TRUE(testing_ui::ClickControl(dlg, IDOK));
               }),
               IDOK);
-    EXPECT_EQ(TempStation::ReadFile(localFile), kSiteFile);
+    EXPECT_FALSE(fs::exists(localFile));
     EXPECT_FALSE(site.WaitForFrame(SVC_FILE_PUT, session_test::kShortWaitMs, nullptr));
     EXPECT_FALSE(fs::exists(siteFiles / kBookmarkFileName));
 }
 
 // A changed list whose upload fails is reported; Delete removes only the first selected row.
 TEST_F(BookmarkDlgTest, AFailedUploadIsReported) {
-    WriteFile(localFile, kSiteFile);
+    WriteFile(siteFiles / kBookmarkFileName, kSiteFile);
     site.SetReplyMode(SVC_FILE_PUT, fakesite::ReplyMode::Drop);
     EXPECT_EQ(Run([&](CBookmarkDlg& dlg) {
                   dlg.GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);

@@ -8,8 +8,10 @@
 #include "testing/ui/Input.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +29,13 @@ public:
     std::vector<CWnd*> owners;
     int hides = 0;
 };
+
+// The reader of the day files gives every text in lower case.
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
 
 class ViewLogTest : public users_ui_test::SiteWindowTest {
 protected:
@@ -152,13 +161,28 @@ TEST_F(ViewLogTest, ACommentGoesIntoTheShownDayAndBackToTheSite) {
         EXPECT_EQ(uploaded.GetValue(std::to_string(kLoginTime), "memo"), "seen by day shift");
         EXPECT_EQ(uploaded.GetValue(std::to_string(kLoginTime + 60), "memo"), "checked");
 
-        // With the root chosen no day is shown: Add Comments writes nothing anywhere.
-        Tree(dlg).SelectItem(Tree(dlg).GetRootItem());
-        dlg.SetDlgItemText(CViewLogDlg::IDC_COMMENT, "stray");
-        ASSERT_TRUE(testing_ui::ClickControl(dlg, CViewLogDlg::IDC_ADD_COMMENTS));
-        CIniStore local((Logs() / "january2004.logs" / "lg15012004.log").string());
-        ASSERT_TRUE(local.ReadFile());
-        EXPECT_EQ(local.GetValue(std::to_string(kLoginTime), "memo"), "seen by day shift");
+        // With the root or a month chosen the list is empty, but the comment still goes with the
+        // entry clicked last into the day file loaded last, and that file to the site.
+        CTreeCtrl& tree = Tree(dlg);
+        const HTREEITEM root = tree.GetRootItem();
+        const HTREEITEM month = tree.GetChildItem(root);
+        for (const auto& [item, comment] :
+             {std::pair{root, "Noted At The Root"}, std::pair{month, "Noted At A Month"}}) {
+            SCOPED_TRACE(comment);
+            tree.SelectItem(item);
+            ASSERT_EQ(list.GetItemCount(), 0);
+            dlg.SetDlgItemText(CViewLogDlg::IDC_COMMENT, comment);
+            site.ClearReceived();
+            ASSERT_TRUE(testing_ui::ClickControl(dlg, CViewLogDlg::IDC_ADD_COMMENTS));
+            EXPECT_TRUE(Asked(403)) << "the day file went to the site";
+            CIniStore local((Logs() / "january2004.logs" / "lg15012004.log").string());
+            ASSERT_TRUE(local.ReadFile());
+            EXPECT_EQ(local.GetValue(std::to_string(kLoginTime), "memo"), Lower(comment));
+            EXPECT_EQ(local.GetValue(std::to_string(kLoginTime + 60), "memo"), "checked");
+            CIniStore sent((siteFiles / "January2004.logs" / "lg15012004.log").string());
+            ASSERT_TRUE(sent.ReadFile());
+            EXPECT_EQ(sent.GetValue(std::to_string(kLoginTime), "memo"), Lower(comment));
+        }
     });
     CViewLogDlg dlg(CurrentSiteHandle(), keyboard);
     dlg.DoModal();
