@@ -159,7 +159,7 @@ TEST_F(Recovery, EveryReaderKindReadsTheRange) {
         _SFrameAvi d;
         int got = 0;
         CVTime last;
-        long rc;
+        long rc = 0;
         while ((rc = m->GetNextFrame(&d)) == RECOVERY_FRAME) {
             const CVTime t(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec));
             EXPECT_GE(t, last);
@@ -216,7 +216,7 @@ TEST_F(Recovery, RawFramesStartAtAKeyFrame) {
     m->SetRecoveryRange(Of(0, 13).time, Of(0, 15).time);
     std::vector<CVTime> times;
     CVFrame2* f = nullptr;
-    long rc;
+    long rc = 0;
     while ((rc = m->GetNextKFrame(&f)) == RECOVERY_FRAME) {
         std::unique_ptr<CVFrame2> owned(f);
         times.push_back(f->GetIndex()->GetFrameTime());
@@ -271,7 +271,7 @@ TEST(RecoveryBoxUnit, AMissingKeyFrameIsReplacedByItsOwnCamerasNextOne) {
     m.SetRecoveryRange(base, base + 100000);
     std::vector<std::pair<uint32_t, CVTime>> got;
     _SFrameAvi d;
-    long rc;
+    long rc = 0;
     while (got.size() < 10 && (rc = m.GetNextFrame(&d)) == RECOVERY_FRAME)
         got.emplace_back(d.dwCamera, CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)));
     ASSERT_LT(got.size(), 10u) << "the read went round the same frames";
@@ -317,7 +317,7 @@ TEST(RecoveryBoxUnit, AKeyFrameSearchThatLeadsBackEndsTheRead) {
     m.SetRecoveryRange(base, base + 100000);
     std::vector<long> answers;
     _SFrameAvi d;
-    long rc;
+    long rc = 0;
     while (answers.size() < 10 && ((rc = m.GetNextFrame(&d)) == RECOVERY_FRAME || rc == RECOVERY_UNDECODABLE))
         answers.push_back(rc);
     ASSERT_LT(answers.size(), 10u) << "the read went round the same frames";

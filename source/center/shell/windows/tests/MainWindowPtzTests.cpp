@@ -93,9 +93,13 @@ protected:
         contexts.SetMainWindow(ptz.get());
     }
     void TearDown() override {
-        contexts.SetMainWindow(nullptr);
         if (ptz && ptz->m_hWnd)
             ptz->DestroyWindow();
+        // The session's threads call the window they were given until the session has closed, so
+        // the window is taken from them only after that.
+        contexts.Empty();
+        CloseSession();
+        contexts.SetMainWindow(nullptr);
         ptz.reset();
         plat::Settings::DeleteValue(plat::Hive::LocalMachine, kStationFlagsKey, "COemType");
         MainWindowTest::TearDown();

@@ -129,13 +129,7 @@ protected:
         if (dlg && dlg->m_hWnd)
             dlg->DestroyWindow();
         dlg.reset();
-        if (session) {
-            // Closing joins the session's threads: off the window thread, as the program does.
-            testing_ui::RunOffUiThread([&] {
-                session->CloseConnect();
-                session.reset();
-            });
-        }
+        CloseSession();
         site.Stop();
         contexts.Restore();
         g_pSkinInfo = nullptr;
@@ -172,6 +166,16 @@ protected:
         contexts.SetLanMode(true);
     }
 
+    // Closing joins the session's threads: off the window thread, as the program does. After it no
+    // session thread calls the main window any more.
+    void CloseSession() {
+        if (!session)
+            return;
+        testing_ui::RunOffUiThread([&] {
+            session->CloseConnect();
+            session.reset();
+        });
+    }
     // A session connected to the fake site, as the current session.
     void ConnectSession(const char* name = "SiteA") {
         ASSERT_TRUE(site.Start());
