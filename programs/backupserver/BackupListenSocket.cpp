@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kLongestAcceptSlice{200};
 constexpr std::chrono::milliseconds kShortestAcceptSlice{20};
+// How often a new connection that waits for a place looks again.
+constexpr std::chrono::milliseconds kPlaceLook{5};
 
 // The IPv4 addresses of this computer's interfaces that are up, each once.
 std::vector<std::string> LocalAddresses() {
@@ -117,8 +119,14 @@ void CBackupListenSocket::StopAccepting() {
         listening->acceptor.RequestExit();
         listening->listener.Shutdown();
     }
+    {
+        std::lock_guard guard(m_lock);
+        m_stopping.store(true);
+    }
+    m_sessionsChanged.notify_all();
     for (auto& listening : m_listening)
         listening->acceptor.Join();
+    m_stopping.store(false);
 }
 
 CBackupListenSocket::ListenResult CBackupListenSocket::Rebind(const std::string& bindAddress) {
@@ -160,6 +168,11 @@ void CBackupListenSocket::AcceptBody(Listening& listening) {
     // The slice also paces the look at the connections whose time to log in is up.
     const auto slice = std::clamp(m_limits.loginDeadline / 2, kShortestAcceptSlice, kLongestAcceptSlice);
     while (!listening.acceptor.ExitRequested()) {
+        // While the list is full, new connections wait in the system's queue, not in threads.
+        if (!WaitForRoom(slice)) {
+            DropLateLogins();
+            continue;
+        }
         plat::net::TcpSocket socket;
         const int result = listening.listener.Accept(socket, static_cast<uint32_t>(slice.count()));
         DropLateLogins();
@@ -170,13 +183,18 @@ void CBackupListenSocket::AcceptBody(Listening& listening) {
                 break;
             continue;
         }
-        OnAccept(std::move(socket));
+        OnAccept(std::move(socket), listening);
     }
 }
 
-void CBackupListenSocket::OnAccept(plat::net::TcpSocket socket) {
-    const std::string address = socket.PeerAddress();
-    std::lock_guard guard(m_lock);
+bool CBackupListenSocket::WaitForRoom(std::chrono::milliseconds slice) {
+    std::unique_lock lock(m_lock);
+    return m_sessionsChanged.wait_for(lock, slice, [this] {
+        return m_stopping.load() || m_sessions.size() + m_destroying < m_limits.MaxListed();
+    }) && !m_stopping.load();
+}
+
+std::optional<CBackupSessionSocket*> CBackupListenSocket::PlaceFor(const std::string& address) const {
     size_t active = 0;
     size_t waiting = 0;
     size_t waitingHere = 0;
@@ -201,23 +219,35 @@ void CBackupListenSocket::OnAccept(plat::net::TcpSocket socket) {
         const bool here = session->GetPeerAddress() == address;
         ++waiting;
         waitingHere += here ? 1 : 0;
-        const int rank = session->PlaceRank();
+        const int rank = session->PlaceRank(m_limits.justCame);
         first.Offer(session.get(), rank);
         if (here)
             firstHere.Offer(session.get(), rank);
     }
-    CBackupSessionSocket* pushedOut = nullptr;
-    if (waitingHere >= m_limits.maxWaitingPerAddress) {
-        if (!firstHere.session)
-            return; // every place of the address has a login being checked: the socket closes as it goes
-        pushedOut = firstHere.session;
-    } else if (waiting >= m_limits.maxWaiting || active >= m_limits.maxSessions) {
-        if (!first.session)
+    if (waitingHere >= m_limits.maxWaitingPerAddress)
+        return firstHere.session ? std::optional(firstHere.session) : std::nullopt;
+    if (waiting >= m_limits.maxWaiting || active >= m_limits.maxSessions)
+        return first.session ? std::optional(first.session) : std::nullopt;
+    return nullptr;
+}
+
+void CBackupListenSocket::OnAccept(plat::net::TcpSocket socket, const Listening& listening) {
+    const std::string address = socket.PeerAddress();
+    const auto until = std::chrono::steady_clock::now() + m_limits.placeWait;
+    std::unique_lock lock(m_lock);
+    std::optional<CBackupSessionSocket*> place = PlaceFor(address);
+    // Every place holds on to its own: their logins in hand are answered in a moment, and then a
+    // place can be made. Meanwhile nothing else is accepted; a connection that finds no place in
+    // time is closed as it goes.
+    while (!place) {
+        if (listening.acceptor.ExitRequested() || m_stopping.load() ||
+            std::chrono::steady_clock::now() >= until)
             return;
-        pushedOut = first.session;
+        m_sessionsChanged.wait_for(lock, kPlaceLook);
+        place = PlaceFor(address);
     }
-    if (pushedOut)
-        pushedOut->Drop();
+    if (*place)
+        (*place)->Drop();
     auto session = std::make_unique<CBackupSessionSocket>(m_core, m_reaper.get(), std::move(socket));
     CBackupSessionSocket* raw = session.get();
     m_sessions.push_back(std::move(session));
@@ -260,5 +290,13 @@ void CBackupListenSocket::DestroySession(CBackupSessionSocket* session) {
             return;
         gone = std::move(*it);
         m_sessions.erase(it);
+        ++m_destroying;
     }
+    // Its threads are joined here: until then it still counts against the list's room.
+    gone.reset();
+    {
+        std::lock_guard guard(m_lock);
+        --m_destroying;
+    }
+    m_sessionsChanged.notify_all();
 }

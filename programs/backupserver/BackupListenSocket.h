@@ -10,11 +10,14 @@
 #include "platform/net/TcpSocket.h"
 #include "programs/backupserver/SessionLimits.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +28,11 @@ class CSessionReaperThread;
 class CBackupListenSocket {
 public:
     // Connections the system holds for the acceptor. Room for more than the sessions' waiting
-    // places: strangers who connect again as soon as they are pushed out would otherwise keep a
-    // queue of 5 full, and a client's connection would be turned away at the door again and again
-    // before the places could make way for it.
-    static constexpr int kBacklog = 64;
+    // places and more than strangers from many addresses hold at once: strangers who connect again
+    // as soon as they are pushed out would otherwise keep the queue full, and a client's connection
+    // would be turned away at the door, to try again only a second and more later, while the
+    // places could long have made way for it. A connection waiting here costs the server no thread.
+    static constexpr int kBacklog = 1024;
 
     // Where a listen ended up.
     enum class ListenResult {
@@ -70,7 +74,12 @@ private:
     bool StartAccepting();
     void StopAccepting();
     void AcceptBody(Listening& listening);
-    void OnAccept(plat::net::TcpSocket socket);
+    // Waits up to the slice until the list has room for a session (SessionLimits::MaxListed).
+    bool WaitForRoom(std::chrono::milliseconds slice);
+    void OnAccept(plat::net::TcpSocket socket, const Listening& listening);
+    // The session whose place the new connection from the address takes: null when it takes a free
+    // place; nothing when no place can be made now.
+    std::optional<CBackupSessionSocket*> PlaceFor(const std::string& address) const;
     // Closes the connections whose time to log in is up.
     void DropLateLogins();
 
@@ -81,6 +90,9 @@ private:
     uint16_t m_port = 0;
     std::vector<std::unique_ptr<Listening>> m_listening; // changed only while nothing accepts
     mutable std::mutex m_lock;
+    std::condition_variable m_sessionsChanged; // a session left the list, or the acceptors stop
+    std::atomic<bool> m_stopping{false};
     std::vector<std::unique_ptr<CBackupSessionSocket>> m_sessions;
+    size_t m_destroying = 0; // sessions taken off the list whose threads are still being joined
     std::unique_ptr<CSessionReaperThread> m_reaper;
 };

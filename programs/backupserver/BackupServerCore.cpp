@@ -14,7 +14,8 @@
 namespace {
 
 constexpr uint32_t kMessageSliceMs = 200;
-constexpr auto kLoginWaitSlice = std::chrono::milliseconds(50);
+// A session that ends gives up its login's wait within a slice: its places and threads go soon.
+constexpr auto kLoginWaitSlice = std::chrono::milliseconds(10);
 constexpr size_t kPidTitleLimit = 127;
 
 // The client program's window title as it wrote it into data\PID.dat.

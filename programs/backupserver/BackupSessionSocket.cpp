@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <sys/ioctl.h>
+
 namespace {
 
 constexpr uint32_t kReadSliceMs = 200;
@@ -48,7 +50,7 @@ bool CBackupSessionSocket::IsLoggedIn() const {
     return m_thread->LoggedIn();
 }
 
-int CBackupSessionSocket::PlaceRank() const {
+int CBackupSessionSocket::PlaceRank(std::chrono::milliseconds justCame) const {
     if (m_ended.load() || m_thread->LoggedIn())
         return -1;
     // A refusal shows a stranger whatever it sends next; a login that waits behind a known
@@ -65,7 +67,20 @@ int CBackupSessionSocket::PlaceRank() const {
     case LoginStage::kNone:
         break;
     }
-    return 2;
+    // A first login that has arrived is in hand, also while its bytes still wait for the reader:
+    // the thread takes it at once and then it waits, is checked or is refused. Until then nothing
+    // tells a client from a stranger, and a client whose login has just come must not make way as
+    // the oldest of many strangers' new connections.
+    if (m_loginsPending.load() > 0 || HasUnreadBytes())
+        return -1;
+    // Nothing has come yet. A connection that came a moment ago may still have its login on the
+    // way (its client not yet scheduled on a loaded machine): it keeps its place for that moment.
+    return std::chrono::steady_clock::now() - m_acceptedAt < justCame ? -1 : 2;
+}
+
+bool CBackupSessionSocket::HasUnreadBytes() const {
+    int unread = 0;
+    return ::ioctl(m_socket.Fd(), FIONREAD, &unread) == 0 && unread > 0;
 }
 
 bool CBackupSessionSocket::HoldsNoLogin() const {
@@ -76,7 +91,12 @@ bool CBackupSessionSocket::HoldsNoLogin() const {
 
 void CBackupSessionSocket::Drop() {
     m_ended.store(true);
+    // The session ends now, not once its thread has worked through what it holds: the thread
+    // handles nothing more (a login waiting for the pause of wrong passwords gives up its wait),
+    // and the reader stops, also one held back by a receive buffer the thread no longer drains.
+    m_thread->Stop();
     m_socket.Shutdown();
+    m_drained.Set();
 }
 
 SessionRow CBackupSessionSocket::GetRow() const {
@@ -86,7 +106,7 @@ SessionRow CBackupSessionSocket::GetRow() const {
 
 void CBackupSessionSocket::ReaderBody() {
     std::vector<uint8_t> buffer(kReadSize);
-    while (!m_reader.ExitRequested()) {
+    while (!m_reader.ExitRequested() && !m_ended.load()) {
         // A session thread that falls behind holds the reader back; the client then waits in TCP.
         if (m_receiveBuffer.GetItemCount() >= ft::kMaxPendingPayloads) {
             m_drained.Wait(kReadSliceMs);

@@ -64,8 +64,10 @@ public:
     bool IsLoggedIn() const;
     bool HasEnded() const { return m_ended.load(); }
     // Whether its place goes to a new connection before others (SessionLimits): 0 first, then 1,
-    // 2 and 3; -1 when it keeps its place (logged in, ended, or its login being checked).
-    int PlaceRank() const;
+    // 2 and 3; -1 when it keeps its place (logged in, ended, its first login arrived and not yet
+    // taken by its thread, its login being checked, or nothing come yet from a connection that
+    // came less than justCame ago).
+    int PlaceRank(std::chrono::milliseconds justCame) const;
     // True when it has not logged in and has no login in hand that may still let it in: none
     // waiting or being checked, and none arrived unless it has had one refused already.
     bool HoldsNoLogin() const;
@@ -74,10 +76,13 @@ public:
     // Where the login in hand is, and that one was refused.
     void SetLoginStage(LoginStage stage) { m_loginStage.store(stage); }
     void LoginRefused() { m_refused.store(true); }
-    // Closes the connection from the server's side; the session then ends as if its client left.
+    // Closes the connection from the server's side; the session then ends as if its client left,
+    // at once: its thread handles nothing more and its reader stops.
     void Drop();
 
 private:
+    // Bytes the client sent have arrived and the reader has not read them yet.
+    bool HasUnreadBytes() const;
     void ReaderBody();
     void OnReceive(const uint8_t* data, size_t size);
     void OnClose();

@@ -32,6 +32,19 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// What stands in the settings file's place when it is not a file, in the operator's words.
+const char* NotAFileKind(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "something other";
+}
+
 } // namespace
 
 std::filesystem::path CServerSettings::FilePath() {
@@ -62,19 +75,27 @@ bool CServerSettings::Load() {
     const auto path = FilePath();
     m_loadProblem.clear();
     // A link in the file's place is not followed: the password is read only from the file the
-    // server itself writes, never from whatever another file a link points at holds.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // server itself writes, never from whatever another file a link points at holds. Nor does the
+    // open wait: a named pipe in the file's place would hold the server's start until something
+    // wrote into it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     const bool missing = fd < 0 && errno == ENOENT;
     if (fd < 0 && errno == ELOOP)
         m_loadProblem = "The settings file " + path.string() + " is a link, not a file: it was not read";
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        // A pipe, folder or device is not read either: it holds no record the server wrote.
+        m_loadProblem = "The settings file " + path.string() + " is " + NotAFileKind(st.st_mode) +
+                        ", not a file: it was not read";
+        ::close(fd);
+        fd = -1;
+    }
     bool read = false;
     if (fd >= 0) {
         // The client program reads the password from this file as it is (it puts it into the
         // backup requests it sends to sites), so it stays text; a copy that others can read, as
         // one restored from elsewhere may be, is made its owner's only before anything else.
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 &&
-            st.st_uid == ::geteuid())
+        if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
             ::fchmod(fd, 0600);
         uint8_t record[kRecordSize] = {};
         size_t have = 0;
@@ -94,7 +115,7 @@ bool CServerSettings::Load() {
     if (!read) {
         std::memset(m_record, 0, kRecordSize);
         // Only a missing file is made anew: one that exists but cannot be read (its permissions,
-        // a folder in its place) keeps the password it holds instead of being emptied.
+        // a folder or pipe in its place) keeps what it holds instead of being replaced.
         if (missing)
             Save();
     }

@@ -4,10 +4,16 @@
 // cannot take them all. A new connection beyond those few pushes out a waiting connection of the
 // same address (or, with every waiting place taken, of any address), the likeliest stranger first
 // (PlaceRank): one whose login was refused, then one whose login waits behind its address's wrong
-// passwords, then one that has sent no login yet, then one whose login waits behind a known
-// client's record; of these the oldest. A login being checked never makes way, so a known client,
-// whose right login is checked at once, is not kept out by strangers waiting at its address or at
-// many. A connection with no login in hand when its time is up is closed.
+// passwords, then one that has sent nothing, then one whose login waits behind a known client's
+// record; of these the oldest. A login being checked, or a first login that has arrived and is
+// about to be, never makes way, nor does a connection that came a moment ago (justCame: its login
+// may still be on its way), so a known client, whose right login is checked at once, is not kept
+// out by strangers waiting at its address or at many. When no place can be made that way, the new
+// connection waits a moment for one (the logins in hand are soon answered, the moments pass) and
+// is closed if none comes. A connection with no login in hand when its
+// time is up is closed. A connection pushed out ends at once, and new ones wait in the system's
+// queue while as many sessions are listed as the places and those on their way out (MaxListed),
+// so the server's threads stay bounded however fast strangers connect.
 #pragma once
 
 #include <chrono>
@@ -19,6 +25,14 @@ struct SessionLimits {
     size_t maxWaitingPerAddress = 4; // of those, from one peer address
     // A connection that has not logged in by then (and has no login being checked) is closed.
     std::chrono::milliseconds loginDeadline{10000};
+    // How long a new connection waits for a place when every place holds on to its own.
+    std::chrono::milliseconds placeWait{1000};
+    // How long a connection that has sent nothing yet keeps its place all the same; shorter than
+    // placeWait, so a new connection never waits in vain for such places alone.
+    std::chrono::milliseconds justCame{250};
+
+    // Sessions listed at once: the places and as many on their way out as there are waiting ones.
+    size_t MaxListed() const { return maxSessions + maxWaiting; }
 };
 
 // Where a connection's login is.

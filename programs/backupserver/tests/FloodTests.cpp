@@ -1,7 +1,10 @@
 // Strangers who flood the backup server with logins: their refusals fold into one line per address
 // and period with a count, and their logins waiting behind wrong passwords give up their places,
-// so a known client at their address, or a client at a fresh address, still gets in.
+// so a known client at their address, or a client at a fresh address, still gets in. Under a flood
+// from many addresses the connections pushed out end at once, so the server's threads stay within
+// what its places hold, and it ends promptly.
 #include "programs/backupserver/RefusalFold.h"
+#include "programs/backupserver/tests/LoginFlood.h"
 #include "programs/backupserver/tests/ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -234,4 +238,73 @@ TEST_F(WaitingLoginsTest, StrangersWaitingFromManyAddressesMakeWayForAClientFrom
     EXPECT_TRUE(client.Login(kPassword, "Nightly", "site-9"));
     EXPECT_TRUE(strangers.front()->WaitClosed()) << "the oldest stranger refused before made way";
     EXPECT_TRUE(gate.WaitForWaiting(limits.maxWaiting - 1)) << "the others still wait";
+}
+
+namespace {
+
+// The threads of this process, as the kernel lists them.
+size_t ThreadCount() {
+    std::error_code ec;
+    size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_F(WaitingLoginsTest, AFloodFromManyAddressesHoldsTheServerToItsPlacesAndTheRightLoginsGetIn) {
+    const SessionLimits limits;
+    {
+        RawClient site;
+        ASSERT_TRUE(site.ConnectFrom("127.0.0.2", m_port));
+        ASSERT_TRUE(site.Login(kPassword, "Nightly", "site-7")) << "the site is known from here on";
+    }
+    ASSERT_TRUE(m_view.WaitFor("remove 127.0.0.2(site-7)"));
+    const size_t before = ThreadCount();
+    // 32 addresses, the site's among them, four connections each, all with wrong passwords.
+    std::vector<std::string> addresses;
+    for (int i = 2; i < 2 + 32; ++i)
+        addresses.push_back("127.0.0." + std::to_string(i));
+    // Their logins pile up behind those waiting for the pause of their wrong passwords.
+    LoginFlood flood({.port = m_port, .addresses = addresses, .answerWaitMs = 10});
+    const size_t floodThreads = addresses.size() * 4;
+    // Each session listed holds a thread and a reader: the places, and those on their way out.
+    const size_t placeThreads = 2 * limits.MaxListed();
+    size_t mostThreads = 0;
+    size_t mostSessions = 0;
+    const auto watch = [&] {
+        mostThreads = std::max(mostThreads, ThreadCount());
+        mostSessions = std::max(mostSessions, m_server->GetSessionCount());
+    };
+    // Every connection beyond the places pushes out one of the strangers.
+    constexpr uint64_t kPushedOut = 2000;
+    ASSERT_TRUE(flood.WaitForConnections(kPushedOut, kWaitMs, watch));
+    // A client at a fresh address and the known site at the strangers' address get in all the
+    // same, each time.
+    const struct {
+        const char* address;
+        const char* id;
+    } clients[] = {{"127.0.0.200", "site-9"}, {"127.0.0.2", "site-7"}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& c : clients) {
+            SCOPED_TRACE(std::string(c.address) + " round " + std::to_string(round));
+            RawClient client;
+            ASSERT_TRUE(client.ConnectFrom(c.address, m_port));
+            EXPECT_TRUE(client.Login(kPassword, "Nightly", c.id));
+            watch();
+        }
+    }
+    ASSERT_TRUE(flood.WaitForConnections(flood.Connections() + kPushedOut, kWaitMs, watch));
+    EXPECT_LE(mostThreads, before + floodThreads + placeThreads)
+        << "before the flood " << before << ", the flood's own " << floodThreads;
+    EXPECT_LE(mostSessions, limits.MaxListed()) << "sessions pushed out linger";
+    // The server ends while the flood goes on: its sessions end at once, not after their logins.
+    const auto stopAt = std::chrono::steady_clock::now();
+    m_server->Stop();
+    const auto took = std::chrono::steady_clock::now() - stopAt;
+    EXPECT_LT(took, std::chrono::seconds(5))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    flood.Stop();
 }

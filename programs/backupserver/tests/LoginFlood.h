@@ -1,15 +1,16 @@
 // Strangers that keep logging in with a wrong password from several addresses of this computer
 // (127.0.0.x), a few connections each, as fast as the server answers: each connection sends its
 // next login as soon as the last is answered (or has waited a moment), and connects again when
-// the server closes it. Counts the refusals that came back.
+// the server closes it. Counts the refusals that came back, and the connections it made.
 #pragma once
 
-#include "programs/backupserver/tests/ServerFixture.h"
+#include "programs/backupserver/tests/RawClient.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,6 +26,9 @@ public:
         int connectionsPerAddress = 4;
         const char* password = "wrong";
         const char* clientId = "stranger";
+        // How long a connection waits for an answer before it sends its next login anyway: a
+        // short wait piles logins up behind one that waits for the pause of wrong passwords.
+        uint32_t answerWaitMs = 200;
     };
 
     explicit LoginFlood(Options options) : m_options(std::move(options)) {
@@ -43,13 +47,29 @@ public:
                 thread.join();
     }
     uint64_t Refusals() const { return m_refusals.load(); }
-    // Waits until at least count refusals came back; false when none came for a long while.
-    bool WaitForRefusals(uint64_t count, uint32_t quietMs = kWaitMs) const {
-        uint64_t seen = Refusals();
+    uint64_t Connections() const { return m_connections.load(); }
+    // Waits until at least count refusals came back, or count connections were made; false when
+    // the count did not move for a long while. each, when given, is called at every look, so a
+    // caller can watch the server meanwhile.
+    bool WaitForRefusals(uint64_t count, uint32_t quietMs = kWaitMs,
+                         const std::function<void()>& each = {}) const {
+        return WaitForCount(m_refusals, count, quietMs, each);
+    }
+    bool WaitForConnections(uint64_t count, uint32_t quietMs = kWaitMs,
+                            const std::function<void()>& each = {}) const {
+        return WaitForCount(m_connections, count, quietMs, each);
+    }
+
+private:
+    static bool WaitForCount(const std::atomic<uint64_t>& counter, uint64_t count, uint32_t quietMs,
+                             const std::function<void()>& each) {
+        uint64_t seen = counter.load();
         auto lastChange = std::chrono::steady_clock::now();
         while (seen < count) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const uint64_t now = Refusals();
+            if (each)
+                each();
+            const uint64_t now = counter.load();
             if (now != seen) {
                 seen = now;
                 lastChange = std::chrono::steady_clock::now();
@@ -60,16 +80,12 @@ public:
         return true;
     }
 
-private:
-    // How long a connection waits for an answer before it sends its next login anyway.
-    static constexpr uint32_t kAnswerWaitMs = 200;
-
     void Body(const std::string& address) {
         char id[16] = {};
         char title[64] = "Flood";
         char password[8] = {};
         std::strncpy(id, m_options.clientId, sizeof id - 1);
-        std::strncpy(password, m_options.password, sizeof password);
+        CopyField(password, m_options.password);
         const ft::Bytes login = ft::EncodeLogin(id, title, password);
         while (!m_stop.load()) {
             RawClient client;
@@ -77,8 +93,9 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }
+            m_connections.fetch_add(1);
             while (!m_stop.load() && client.Send(login)) {
-                const auto answer = client.Receive(kAnswerWaitMs);
+                const auto answer = client.Receive(m_options.answerWaitMs);
                 if (answer && ft::PayloadCode(*answer) == ft::kRepLoginRefused)
                     m_refusals.fetch_add(1);
                 else if (!answer && client.Closed())
@@ -90,6 +107,7 @@ private:
     const Options m_options;
     std::atomic<bool> m_stop{false};
     std::atomic<uint64_t> m_refusals{0};
+    std::atomic<uint64_t> m_connections{0};
     std::vector<std::thread> m_threads;
 };
 

@@ -6,6 +6,7 @@
 #include "programs/backupserver/LoginThrottle.h"
 #include "programs/backupserver/RefusalFold.h"
 #include "programs/backupserver/tests/ServerFixture.h"
+#include "testing/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace tandrel_test;
@@ -29,7 +34,10 @@ protected:
     void TearDown() override { server.reset(); }
     void Start() {
         server = std::make_unique<CBackupServerCore>(&view);
-        ASSERT_TRUE(server->Start(uint16_t{0}));
+        // A port free on every address, not only on 127.0.0.1: a password moves the server to
+        // all addresses on the same port, which a client socket of a test run beside (bound to
+        // 127.0.0.x) could otherwise already hold on its address.
+        ASSERT_TRUE(server->Start(testing_support::FreeTcpPort()));
         port = server->GetPort();
     }
     // The login answer to a client at the address, or nothing when it cannot connect there.
@@ -120,6 +128,49 @@ TEST_F(FactoryServerTest, ALinkInPlaceOfTheSettingsFileIsNotFollowed) {
     struct stat st {};
     ASSERT_EQ(::stat(elsewhere.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u) << "the file the link names is not touched";
+}
+
+// A named pipe or a folder in the settings file's place holds no record the server wrote: it is
+// not read (a pipe's open would wait for a writer, and the server would neither listen nor end),
+// the log box says what stands there, and the server listens with the empty password that lets
+// nobody in. What stands there stays as it was.
+TEST_F(FactoryServerTest, APipeOrFolderInPlaceOfTheSettingsFileIsNotReadAndTheServerListens) {
+    const auto path = CServerSettings::FilePath();
+    const struct {
+        const char* kind;
+        std::function<bool()> make;
+        std::filesystem::file_type type;
+    } cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(path.c_str(), 0600) == 0; }, std::filesystem::file_type::fifo},
+        {"a folder", [&] { return std::filesystem::create_directory(path); },
+         std::filesystem::file_type::directory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(c.make());
+        server = std::make_unique<CBackupServerCore>(&view);
+        std::promise<bool> started;
+        std::thread starter([&] { started.set_value(server->Start(uint16_t{0})); });
+        auto result = started.get_future();
+        const bool inTime = result.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+        if (!inTime) {
+            // The start waits for a writer at the pipe: one comes and goes, so the test can end.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        starter.join();
+        EXPECT_TRUE(inTime) << "the start waited on what stands in the settings file's place";
+        ASSERT_TRUE(result.get());
+        port = server->GetPort();
+        EXPECT_TRUE(view.WaitFor("The settings file " + path.string() + " is " + c.kind +
+                                 ", not a file: it was not read"));
+        EXPECT_EQ(LoginAt("127.0.0.1", ""), ft::kRepLoginRefused);
+        server.reset();
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), c.type) << "left as it was";
+    }
 }
 
 TEST_F(FactoryServerTest, AtItsStartTheServerListensWhereThePasswordAndTheSettingsSay) {

@@ -12,6 +12,7 @@
 #include "programs/backupserver/tests/ServerFixture.h"
 #include "programs/backupserver/window/BackupServerApp.h"
 #include "programs/backupserver/window/BackupServerDlg.h"
+#include "testing/FreePort.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
@@ -52,7 +53,8 @@ protected:
         ui::SetApplicationTitle(CBackupServerApp::kAppName);
         plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress",
                                   "127.0.0.1");
-        window = std::make_unique<WatchedServerDlg>(uint16_t{0});
+        // A port free on every address: a password moves the server to all addresses on it.
+        window = std::make_unique<WatchedServerDlg>(testing_support::FreeTcpPort());
         ASSERT_TRUE(window->Create());
         ASSERT_NE(window->GetServer(), nullptr);
         port = window->GetServer()->GetPort();

@@ -1,0 +1,164 @@
+// The backup server under a flood of wrong logins from 8, 32 and 128 addresses of this computer
+// (127.0.0.x), four connections each, every one sending its next login as soon as the last is
+// answered (or after 200 ms) and connecting again as soon as it is closed. While the flood runs:
+// the server's threads and the sessions it lists at their highest (goal: within what its places
+// hold, two threads to each of SessionLimits::MaxListed sessions), and the time a right login
+// takes, from a fresh address each time and from the known site at the strangers' first address,
+// from the connect to the answer (goal: within 2 s, none refused or closed); last, the server's
+// end under the flood, as the end request runs it (goal: within 2 s). The baseline is the same
+// logins to the same server before the flood, in the same run.
+#include "bench/BenchSupport.h"
+#include "bench/StationHome.h"
+#include "platform/base/Settings.h"
+#include "programs/backupserver/BackupServerCore.h"
+#include "programs/backupserver/tests/LoginFlood.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPassword = "night42";
+constexpr int kAddressCounts[] = {8, 32, 128};
+
+class QuietView : public CBackupServerView {
+public:
+    void AddLogLine(const std::string&) override {}
+    void AddSession(const SessionRow&) override {}
+    int UpdateUpload(const SessionRow&) override { return 0; }
+    int UpdateAviProgress(const SessionRow&) override { return 0; }
+    void RemoveSession(const std::string&) override {}
+};
+
+size_t ThreadCount() {
+    std::error_code ec;
+    size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The logins of one kind: how long each took, and how many did not get in.
+struct Logins {
+    std::vector<double> seconds;
+    int failed = 0;
+
+    void Try(const std::string& address, const char* id, uint16_t port) {
+        const auto start = std::chrono::steady_clock::now();
+        tandrel_test::RawClient client;
+        const bool in = client.ConnectFrom(address.c_str(), port) && client.Login(kPassword, "Nightly", id);
+        seconds.push_back(SecondsSince(start));
+        failed += in ? 0 : 1;
+    }
+    double Most() const { return seconds.empty() ? 0 : *std::max_element(seconds.begin(), seconds.end()); }
+    void Print(const char* what) const {
+        std::printf("  %-34s median %7.1f ms, most %7.1f ms, %d of %zu not let in\n", what,
+                    bench::Median(seconds) * 1000, Most() * 1000, failed, seconds.size());
+    }
+};
+
+// A fresh address for every try: 127.0.1.x, never one of the strangers'.
+std::string FreshAddress(int i) {
+    return "127.0.1." + std::to_string(1 + i % 250);
+}
+
+void Flood(int addressCount) {
+    const SessionLimits limits;
+    QuietView view;
+    const size_t threadsBefore = ThreadCount();
+    CBackupServerCore server(&view);
+    // The password stays in the settings file from one flood to the next.
+    if (!server.Start(uint16_t{0}) ||
+        (!server.HasPassword() &&
+         server.ChangePassword("", kPassword, kPassword) != CServerSettings::kPasswordChanged)) {
+        std::printf("%d addresses: the server could not start\n", addressCount);
+        return;
+    }
+    const uint16_t port = server.GetPort();
+    const size_t serverIdle = ThreadCount() - threadsBefore;
+    const int tries = bench::Pick(10, 40);
+    // The baseline: the same logins before the flood; the site is known from its first.
+    Logins quietFresh, quietKnown;
+    for (int i = 0; i < tries; ++i) {
+        quietKnown.Try("127.0.0.2", "site-7", port);
+        quietFresh.Try(FreshAddress(i), "site-9", port);
+    }
+
+    std::vector<std::string> addresses;
+    for (int i = 0; i < addressCount; ++i)
+        addresses.push_back("127.0.0." + std::to_string(2 + i));
+    const size_t floodThreads = addresses.size() * 4;
+    tandrel_test::LoginFlood flood({.port = port, .addresses = addresses});
+    std::atomic<bool> sampling{true};
+    std::atomic<size_t> mostThreads{0};
+    std::atomic<size_t> mostSessions{0};
+    std::thread sampler([&] {
+        while (sampling.load()) {
+            const size_t threads = ThreadCount();
+            const size_t others = threadsBefore + floodThreads + 1; // with the sampler
+            mostThreads.store(std::max(mostThreads.load(), threads > others ? threads - others : 0));
+            mostSessions.store(std::max(mostSessions.load(), server.GetSessionCount()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    // The flood settles first: the strangers' wrong passwords make their logins wait.
+    const auto floodStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(bench::Pick(3, 15)));
+    Logins fresh, known;
+    for (int i = 0; i < tries; ++i) {
+        known.Try("127.0.0.2", "site-7", port);
+        fresh.Try(FreshAddress(tries + i), "site-9", port);
+    }
+    const double floodSeconds = SecondsSince(floodStart);
+    const auto stopStart = std::chrono::steady_clock::now();
+    server.Stop();
+    const double stopSeconds = SecondsSince(stopStart);
+    sampling.store(false);
+    sampler.join();
+    const uint64_t connections = flood.Connections();
+    const uint64_t refusals = flood.Refusals();
+    flood.Stop();
+
+    std::printf(
+        "\n%d addresses x 4 connections, %.1f s of flood: %.0f connections and %.0f refusals a second\n",
+        addressCount, floodSeconds, connections / floodSeconds, refusals / floodSeconds);
+    std::printf("  server threads at most %zu (idle %zu; goal: at most %zu), sessions listed at most %zu "
+                "(goal: at most %zu)\n",
+                mostThreads.load(), serverIdle, serverIdle + 2 * limits.MaxListed(), mostSessions.load(),
+                limits.MaxListed());
+    quietFresh.Print("right login, fresh address, quiet:");
+    fresh.Print("right login, fresh address, flood:");
+    quietKnown.Print("known site, quiet:");
+    known.Print("known site at a stranger's address:");
+    std::printf("  the server's end under the flood: %.0f ms (goal: within 2000 ms)\n", stopSeconds * 1000);
+    std::printf("  goal met: %s\n", fresh.failed == 0 && known.failed == 0 && fresh.Most() <= 2 &&
+                                            known.Most() <= 2 && stopSeconds <= 2 &&
+                                            mostThreads.load() <= serverIdle + 2 * limits.MaxListed()
+                                        ? "yes"
+                                        : "NO");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::Initialize(&argc, argv);
+    bench::StationHome home("login-flood-bench");
+    plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress",
+                              "127.0.0.1");
+    std::printf("The backup server under floods of wrong logins (--long: longer floods, more logins)\n");
+    for (const int count : kAddressCounts)
+        Flood(count);
+    return 0;
+}
