@@ -43,6 +43,7 @@
 #include "source/center/look/windows/SetupCamera.h"
 #include "source/center/look/windows/SetupEtc.h"
 #include "source/center/look/windows/SetupSheet.h"
+#include "source/center/session/SecureChInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"

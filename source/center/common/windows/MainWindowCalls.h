@@ -1,14 +1,12 @@
 // What every part of the main window may ask of it, all on the window's thread: its timers, its
-// commands as their buttons run them, the current site and the connections. A part's own window
-// interface adds what only that part needs.
+// commands as their buttons run them and the current site. A part's own window interface adds
+// what only that part needs.
 #pragma once
 
 #include "platform/ui/WinDefs.h"
 #include "source/center/common/SiteHandle.h"
 
 #include <cstdint>
-
-class CMainConnect;
 
 class CMainWindowCalls {
 public:
@@ -21,6 +19,4 @@ public:
     virtual SiteHandle CurrentSite() = 0;
     // Slot becomes the current site; false for a slot without a session.
     virtual bool MakeSiteCurrent(int slot) = 0;
-    // The connections: a lost or alarming slot closes and opens as the commands do.
-    virtual CMainConnect& Connect() = 0;
 };

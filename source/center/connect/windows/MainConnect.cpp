@@ -60,44 +60,14 @@ private:
     Window& m_window;
 };
 
-CMainConnect::CMainConnect(Window& window, CPlaybackPart& playback, CSortListCtrl& siteList,
-                           CFrameQueue& liveFrames)
-    : m_window(window), m_playback(playback), m_siteList(siteList), m_liveFrames(liveFrames) {
+CMainConnect::CMainConnect(Window& window, CConnectRoad& road, CMainWindowNotices& notices,
+                           CPlaybackPart& playback, CSortListCtrl& siteList, CFrameQueue& liveFrames)
+    : m_window(window), m_road(road), m_notices(notices), m_playback(playback), m_siteList(siteList),
+      m_liveFrames(liveFrames) {
     MakeHost();
 }
 
 CMainConnect::~CMainConnect() = default;
-
-// --- the connect road ---
-
-CMainConnect::RoadSpan::RoadSpan(CMainConnect& part) : m_part(part) {
-    ++m_part.m_nRoadDepth;
-}
-
-CMainConnect::RoadSpan::~RoadSpan() {
-    // The waiting work runs from the window's loop, not from inside the step that ended the road
-    // (which may itself be serving messages for a caller further out).
-    if (--m_part.m_nRoadDepth == 0 && !m_part.m_roadWaiting.empty())
-        m_part.m_window.PostRoadFree();
-}
-
-void CMainConnect::WhenRoadFree(std::function<void()> work) {
-    if (!IsRoadBusy()) {
-        work();
-        return;
-    }
-    m_roadWaiting.push_back(std::move(work));
-}
-
-LRESULT CMainConnect::OnRoadFree(WPARAM, LPARAM) {
-    // A piece of work may start the road again (a connection): what is left waits for its end.
-    while (!IsRoadBusy() && !m_roadWaiting.empty()) {
-        std::function<void()> work = std::move(m_roadWaiting.front());
-        m_roadWaiting.pop_front();
-        work();
-    }
-    return 0;
-}
 
 void CMainConnect::OnConnect() {
     const bool mosaicWasOn = g_bCurrentScreen != 0;
@@ -207,7 +177,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
     // A second Connect while one runs (its dialogs pump messages) does nothing.
     if (m_window.IsConnecting())
         return false;
-    const RoadSpan connecting(*this);
+    const CConnectRoad::Span connecting(m_road);
     // A LAN site that is open is replaced by the one to be picked, without asking.
     if (g_bLanMode && currentsite::IsSessionConnected() && !m_bBatchConnect) {
         m_bQuietDisconnect = 1;
@@ -224,7 +194,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
                 m_window.SetModemLineUp(true);
-                m_window.SetSiteAliveNow(g_nCurSite);
+                m_notices.SiteAdopted(g_nCurSite);
                 if (site.store && site.store->m_bHwLoaded)
                     m_window.ShowSiteCameraButtons();
                 m_window.SetConnectedFace(true);
@@ -274,7 +244,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                     if (CServiceManager* session = StillOpen(site).session)
                         session->SetOwnerWindow(&m_window.Frame());
                 }
-                m_window.SetSiteAliveNow(g_nCurSite);
+                m_notices.SiteAdopted(g_nCurSite);
                 m_window.UpdateConnectionView();
                 if (CServiceManager* session = StillOpen(site).session)
                     session->SetOwnerWindow(&m_window.Frame());
@@ -312,7 +282,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 }
                 PostConnectRefresh(id);
                 result = true;
-                m_window.SetSiteAliveNow(g_nCurSite);
+                m_notices.SiteAdopted(g_nCurSite);
             } else {
                 DropFailedSlot(slot);
             }
@@ -333,7 +303,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
     bool close = true;
     if (m_window.IsAlarmConnected()) {
         m_window.EndLastCompanion();
-    } else if (m_bQuietDisconnect || m_bCommandPortAction) {
+    } else if (m_bQuietDisconnect || m_road.IsCommandPortForm()) {
         m_window.SaveCameraList();
     } else if (!noPrompt) {
         const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
@@ -375,8 +345,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     const SiteHandle closing = m_window.CurrentSite();
     CServiceManager* session = closing.session;
     CSiteSetupStore* store = closing.store;
-    if (how.leaveAutoConnect)
-        m_window.AutoConnectSiteClosed(StoreSiteId(store));
+    m_notices.SiteClosing(StoreSiteId(store), how.lost);
     // The slot that holds the closing site: the waits serve the window, whose handlers may make
     // another site current or close one below it.
     const auto keepCurrent = [&] {

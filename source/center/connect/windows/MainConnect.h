@@ -2,19 +2,21 @@
 // click, the favorites, the links made at the start and the activation requests of the station's
 // other programs. It owns the connection procedures and the host they reach the window through,
 // and the one close of a site's slot that the Disconnect command and a lost site share. It reaches
-// the main window only through CMainConnect::Window; the window maps its commands, the list view's
-// notices and the activation message to the handlers below.
+// the main window only through CMainConnect::Window, marks the connect road it is handed while it
+// connects or carries out a request, and tells the window's notices of each site it adopts or
+// closes; the window maps its commands, the list view's notices and the activation message to the
+// handlers below.
 #pragma once
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinDefs.h"
 #include "source/center/common/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowNotices.h"
 #include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/ConnectRoad.h"
 #include "source/center/connect/SiteListFile.h"
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,9 +108,7 @@ public:
         virtual void TakeCurrentSiteUser() = 0;
         virtual void SaveCameraList() = 0;
         virtual void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) = 0;
-        // Site loss: a slot's alive time, a site closed by hand, the automatic connection list.
-        virtual void SetSiteAliveNow(int slot) = 0;
-        virtual void AutoConnectSiteClosed(const std::string& siteId) = 0;
+        // The automatic connection list.
         virtual CAutoConnectList& AutoConnect() = 0;
         // What connects a site (tests stand in for it).
         virtual CMainConnectCalls& ConnectCalls() = 0;
@@ -127,37 +127,17 @@ public:
         virtual bool HasSearchPanel() = 0;
         virtual void MoveSearchToTime(const CVTime& time) = 0;
         virtual void SetSearchPanelCameras(int16_t mask) = 0;
-        // Posts the window's own message that the connect road has ended (OnRoadFree).
-        virtual void PostRoadFree() = 0;
     };
 
     // Makes the connect host, the procedures' windows and the slots' secure-channel records. The
-    // part works on the playback (an activation's search request), the site list view and the live
-    // frame queue the sessions fill.
-    CMainConnect(Window& window, CPlaybackPart& playback, CSortListCtrl& siteList, CFrameQueue& liveFrames);
+    // part works on the connect road its connections and requests mark (ConnectRoad.h), the
+    // playback (an activation's search request), the site list view and the live frame queue the
+    // sessions fill, and tells the window's notices of each site it adopts or closes.
+    CMainConnect(Window& window, CConnectRoad& road, CMainWindowNotices& notices, CPlaybackPart& playback,
+                 CSortListCtrl& siteList, CFrameQueue& liveFrames);
     ~CMainConnect();
     CMainConnect(const CMainConnect&) = delete;
     CMainConnect& operator=(const CMainConnect&) = delete;
-
-    // The connect road: the window's start (with its start-up connections), a connection under
-    // way, and the carrying out of a handed-over request or a command-port form. Their steps serve
-    // the window's messages while they wait for a site, so a request taken there would run
-    // between their steps, which then undo it or connect its site a second time. A span marks
-    // the road while it lives; a request that comes meanwhile waits until the last span ends.
-    class RoadSpan {
-    public:
-        explicit RoadSpan(CMainConnect& part);
-        ~RoadSpan();
-        RoadSpan(const RoadSpan&) = delete;
-        RoadSpan& operator=(const RoadSpan&) = delete;
-
-    private:
-        CMainConnect& m_part;
-    };
-    bool IsRoadBusy() const { return m_nRoadDepth > 0; }
-    // Runs the work at once when the road is free; else it waits, in the order it came, and runs
-    // from the window's own message once the road has ended.
-    void WhenRoadFree(std::function<void()> work);
 
     // Command 1006 and the favorites: runs the connection that fits the mode; prepared connects
     // the site of the connection record (SetConnectRecord) instead of asking. True for a new LAN
@@ -193,9 +173,8 @@ public:
         // The wait before each camera leaves the mosaic, the window served (a lost site beside
         // others leaves it camera by camera, 100 ms apart).
         uint32_t cameraWaitMs = 0;
-        // A site closed by hand leaves the automatic connection list; a lost one is listed again
-        // by the handler.
-        bool leaveAutoConnect = true;
+        // Closed because its link was lost, not by hand (the notice of its closing says which).
+        bool lost = false;
     };
     // Closes the current site's slot, for the Disconnect command and for a lost site alike: the
     // site leaves the automatic connection list (as told), its cameras leave the multi-site mosaic,
@@ -224,32 +203,22 @@ public:
     // Sites are being connected one after another (the favorites): no site is replaced first and
     // no camera selection is restored.
     uint8_t m_bBatchConnect = 0;
-    // What the local command port leaves for the connections: one of its forms is being carried
-    // out (a site it closes keeps its camera selection); it runs a find, fdip or text-data command
-    // (no selection is restored); its camera mask, applied once by the next selection restore;
-    // the single camera its selection left is forgotten.
-    void SetCommandPortForm(bool carrying) { m_bCommandPortAction = carrying ? 1 : 0; }
-    void SetCommandRunning(bool running) { m_bCommandRunning = running ? 1 : 0; }
-    bool IsCommandRunning() const { return m_bCommandRunning != 0; }
-    void ShowCamerasOnce(int32_t mask) { m_nViewCamMask = mask; }
-    void ForgetSingleCameraPick() { m_nSingleCameraPick = -1; }
     // Another program's request is being carried out (a form of the command port, or an
     // activation request): a search it opens took the live view down on its own, or found none.
-    bool IsCarryingOutRequest() const { return m_bCommandPortAction != 0 || m_bActivationSearch; }
+    bool IsCarryingOutRequest() const { return m_road.IsCommandPortForm() || m_bActivationSearch; }
     // Latches the cameras the live view of the current site shows after its connection: the
     // site's saved selection, else every camera it has; nothing while cameras are latched.
     void LatchLiveCameras();
 
     // The handlers the window maps: Connect (1006), Disconnect (1010), Favorites (1011), the site
-    // list view's (4254) double click and custom draw, the activation message of the station's
-    // other programs and the window's own message that the connect road has ended.
+    // list view's (4254) double click and custom draw and the activation message of the station's
+    // other programs.
     void OnConnect();
     void OnDisconnect();
     void OnFavorites();
     void OnSiteListDblClk(NMHDR* header, LRESULT* result);
     void OnSiteListCustomDraw(NMHDR* header, LRESULT* result);
     LRESULT OnActivateProgramMessage(WPARAM request, LPARAM);
-    LRESULT OnRoadFree(WPARAM, LPARAM);
 
 private:
     class Host;
@@ -284,6 +253,8 @@ private:
     void ShowRequestedCamera(int camera);
 
     Window& m_window;
+    CConnectRoad& m_road;
+    CMainWindowNotices& m_notices;
     CPlaybackPart& m_playback;
     CSortListCtrl& m_siteList;
     CFrameQueue& m_liveFrames;
@@ -303,16 +274,9 @@ private:
     bool m_bListActionRunning = false; // a double click is being handled
     int32_t m_bListActionDone = 1;
     bool m_bAutoLinkStart = false;
-    // The spans of the connect road that are open, and the work waiting for its end.
-    int m_nRoadDepth = 0;
-    std::deque<std::function<void()>> m_roadWaiting;
     // The activation requests: live, search, setup.
     uint8_t m_bLiveRequest = 0;
     uint8_t m_bSearchRequest = 0;
     uint8_t m_bSetupRequest = 0;
     bool m_bActivationSearch = false; // the search request's Search runs
-    uint8_t m_bCommandPortAction = 0;
-    uint8_t m_bCommandRunning = 0;
-    int32_t m_nViewCamMask = -1;
-    int32_t m_nSingleCameraPick = -1;
 };

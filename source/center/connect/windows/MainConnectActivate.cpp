@@ -68,12 +68,12 @@ LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
         frame.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
     frame.SetForegroundWindow();
     // A request that comes while the window starts or connects is carried out once that has ended.
-    WhenRoadFree([this, request] { TakeActivationRequest(request); });
+    m_road.WhenFree([this, request] { TakeActivationRequest(request); });
     return 0;
 }
 
 void CMainConnect::TakeActivationRequest(WPARAM request) {
-    const RoadSpan carrying(*this);
+    const CConnectRoad::Span carrying(m_road);
     if (request == 1)
         m_bLiveRequest = 1;
     else if (request == 2)

@@ -164,7 +164,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     // A copy, taken first: the list may be reloaded while the close below or the connection's
     // dialogs pump messages.
     const CSiteInfo site = item->SiteInfo;
-    const RoadSpan connecting(*this);
+    const CConnectRoad::Span connecting(m_road);
     if (currentsite::IsSessionConnected() && !m_bAutoLinkStart)
         CloseCurrentSiteQuietly();
     if (m_window.IsConnecting())
@@ -199,7 +199,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     m_window.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    m_window.SetSiteAliveNow(g_nCurSite);
+                    m_notices.SiteAdopted(g_nCurSite);
                 } else {
                     DropFailedSlot(slot);
                 }
@@ -230,7 +230,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                         if (CServiceManager* session = StillOpen(opened).session)
                             session->SetOwnerWindow(&m_window.Frame());
                     }
-                    m_window.SetSiteAliveNow(g_nCurSite);
+                    m_notices.SiteAdopted(g_nCurSite);
                     m_window.UpdateConnectionView();
                     if (CServiceManager* session = StillOpen(opened).session)
                         session->SetOwnerWindow(&m_window.Frame());
@@ -254,7 +254,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
         if (m_window.ConnectCalls().RunDialSite(site)) {
             const CSiteSetupStore* store = m_window.CurrentSite().store;
             m_window.SetModemLineUp(true);
-            m_window.SetSiteAliveNow(g_nCurSite);
+            m_notices.SiteAdopted(g_nCurSite);
             if (store && store->m_bHwLoaded)
                 m_window.ShowSiteCameraButtons();
             m_window.SetConnectedFace(true);
@@ -319,10 +319,11 @@ void CMainConnect::LatchLiveCameras() {
 }
 
 int CMainConnect::RestoreCameraSelection(const std::string&) {
-    if (m_bCommandRunning)
+    if (m_road.IsCommandRunning())
         return 1;
     uint16_t mask = 0;
-    const bool fromCommand = m_nViewCamMask != -1;
+    const int32_t commandMask = m_road.TakeCamerasOnce();
+    const bool fromCommand = commandMask != -1;
     if (!fromCommand) {
         // The camera buttons work on the current site: its saved selection.
         const CServiceManager* session = m_window.CurrentSite().session;
@@ -334,22 +335,8 @@ int CMainConnect::RestoreCameraSelection(const std::string&) {
             return 0;
         mask = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     } else {
-        mask = static_cast<uint16_t>(m_nViewCamMask);
-        m_nViewCamMask = -1;
+        mask = static_cast<uint16_t>(commandMask);
     }
     m_window.LatchCameraButtons(static_cast<uint16_t>(mask & currentsite::PresentCameraMask()));
-    if (fromCommand) {
-        m_nSingleCameraPick = -1;
-        int latched = 0;
-        for (int n = 0; n < kCameras; ++n) {
-            CSkinButton* button = m_window.CameraButton(n);
-            if (button && button->IsLatched()) {
-                ++latched;
-                m_nSingleCameraPick = n;
-            }
-        }
-        if (latched != 1)
-            m_nSingleCameraPick = -1;
-    }
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/windows/CameraDropTarget.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
@@ -27,17 +28,25 @@ template <typename Fn> void ForEachSession(Fn fn) {
 
 } // namespace
 
-CLiveViewPart::CLiveViewPart(const Owners& owners)
+CLiveViewPart::CLiveViewPart(const Owners& owners, CMainWindowNotices& notices)
     : m_host(owners.host), m_dropOwner(owners.drop), m_displayOwners(owners.display),
       m_liveOwner(owners.live), m_pMultiSite(std::make_unique<CMultiSiteControl>(&owners.live)),
       m_pLiveDecode(std::make_unique<CLiveDecodeThread>(m_LiveFrameQueue, GetLiveFrameEvent())),
-      m_pViewers(std::make_unique<CPopupViewerManager>(&owners.live, &owners.popup)) {
+      m_pViewers(std::make_unique<CPopupViewerManager>(&owners.live, &owners.popup)),
+      m_subscription(notices, *this) {
     // A session whose push leaves the queue backlogged pauses the sites through the control itself.
     m_LiveFrameQueue.SetFlowControl(m_pMultiSite.get());
     // The display window lies inside the window, over its video area.
     m_pViewers->SetDisplayFactory([this]() -> std::unique_ptr<ISingleWindowDisplay> {
         return CSingleWindowDisplay::Make(m_displayOwners, m_host.VideoParent());
     });
+}
+
+void CLiveViewPart::LayoutChanged(bool search) {
+    if (search)
+        g_MosaicState.EnterSearchLayout();
+    else
+        g_MosaicState.LeaveSearchLayout();
 }
 
 CLiveViewPart::~CLiveViewPart() {

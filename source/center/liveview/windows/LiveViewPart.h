@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "source/center/common/windows/MainWindowNotices.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/liveview/windows/VideoDisplayOwner.h"
 #include "source/center/session/FrameQueue.h"
@@ -38,7 +39,7 @@ class IDomeInput;
 class ILiveViewOwner;
 class IPopupViewerHost;
 
-class CLiveViewPart {
+class CLiveViewPart : private CMainWindowNotices::Subscriber {
 public:
     static constexpr int kCameras = 16;
     // Presses of the Current screen button closer together than this are one press.
@@ -68,7 +69,9 @@ public:
         ICameraDropOwner& drop;
     };
 
-    explicit CLiveViewPart(const Owners& owners);
+    // The part hears of the window's layout from its notices: the mosaic state enters or leaves
+    // the search layout with it.
+    CLiveViewPart(const Owners& owners, CMainWindowNotices& notices);
     ~CLiveViewPart();
     CLiveViewPart(const CLiveViewPart&) = delete;
     CLiveViewPart& operator=(const CLiveViewPart&) = delete;
@@ -135,6 +138,8 @@ public:
     IDomeInput* GetDomeInput() const { return m_pDomeInput; }
 
 private:
+    void LayoutChanged(bool search) override;
+
     Host& m_host;
     ICameraDropOwner& m_dropOwner;
     VideoDisplayOwners m_displayOwners;
@@ -150,4 +155,5 @@ private:
     uint32_t m_dwCurrentScreenTick = 0;
     mutable std::mutex m_lockUi;
     int m_bUiIdle = 1; // 0 while the mosaic is being left
+    CMainWindowNotices::Subscription m_subscription;
 };

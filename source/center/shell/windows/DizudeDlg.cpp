@@ -120,62 +120,6 @@ constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SIT
 
 } // namespace
 
-// What the companion programs' part reaches of the window.
-// What the command port's forms drive of the window.
-class CDizudeDlg::CommandPortWindow : public CDizudeDlg::PartWindow<CMainCommandPort::Window> {
-public:
-    using PartWindow::PartWindow;
-
-    void MapMessage(UINT message, MessageHandler handler) override {
-        m_dlg.MapMessage(message, std::move(handler));
-    }
-    HWND Handle() override { return m_dlg.m_hWnd; }
-    bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
-    bool IsPtzPanelOpen() override { return m_dlg.m_bPtzPanel != 0; }
-    bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
-    void EndSiteSearchStep() override { m_dlg.m_bSiteSearchStep = 0; }
-    void OnCurrentScreen() override { m_dlg.OnCurrentScreen(); }
-    void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
-    bool JumpToTime(const std::string& text, int thousandths) override {
-        return m_dlg.JumpToTime(text, thousandths);
-    }
-    CSkinButton* GetSkinButton(int id) override { return m_dlg.GetSkinButton(id); }
-    CWnd* GetDlgItem(int id) override { return m_dlg.GetDlgItem(id); }
-    CPlaybackPart& Playback() override { return m_dlg.m_Playback; }
-    CMainSearch& Search() override { return m_dlg.Search(); }
-    CMainConnectCalls& ConnectCalls() override { return m_dlg.ConnectCalls(); }
-    CMainSiteList& SiteList() override { return m_dlg.SiteList(); }
-    CMainCompanions& Companions() override { return m_dlg.Companions(); }
-};
-
-// What the title part reaches of the window.
-class CDizudeDlg::TitleWindow : public CDizudeDlg::PartWindow<CMainTitle::Window> {
-public:
-    using PartWindow::PartWindow;
-
-    void ShowTitle(const std::string& title) override { m_dlg.SetWindowText(title); }
-    HWND Handle() override { return m_dlg.m_hWnd; }
-    bool IsRunFromCd() override { return m_dlg.m_bRunFromCd != 0; }
-    std::unique_ptr<ui::LocalMessageLink> MakeListener(const std::string& title) override {
-        // A second copy's request and the backup server's reports; nothing else from outside.
-        return std::make_unique<ui::LocalMessageLink>(
-            title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, CMainBackup::WM_BACKUP_ACTIVITY,
-                                               CMainBackup::WM_BACKUP_DISC_KEPT});
-    }
-};
-
-class CDizudeDlg::CompanionsWindow : public CDizudeDlg::PartWindow<CMainCompanions::Window> {
-public:
-    using PartWindow::PartWindow;
-
-    CWnd* Owner() override { return &m_dlg; }
-    void CancelHelpPress() override {
-        // The help program has its own window: the button does not stay pressed behind it.
-        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_HELP))
-            button->CancelPress();
-    }
-};
-
 CDizudeDlg::CDizudeDlg(CWnd* parent)
     : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()),
       m_pLiveLink(std::make_unique<CDizudeLiveLink>(
@@ -183,7 +127,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
                                          [this](const std::string& siteId, AUTOLINK_RIGHTS& rights) {
                                              return GetAutoLinkRights(siteId, rights);
                                          }})),
-      m_LiveView(LiveViewOwners()) {
+      m_LiveView(LiveViewOwners(), m_Notices) {
     MakeSliders();
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
@@ -198,7 +142,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MakeBackupPart();
     MakeStillPart();
     MakePtzPart();
-    m_pCommandPort = std::make_unique<CMainCommandPort>(std::make_unique<CommandPortWindow>(*this));
+    MakeCommandPort();
     MakeSearch();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
@@ -207,14 +151,8 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapMessage(mainwnd::WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
     MapMessage(mainwnd::WM_MAIN_SESSION_STATE, &CDizudeDlg::OnSessionState);
     MapMessage(WM_SITE_FILE_NOTICE, &CDizudeDlg::OnSiteFileNoticeMessage);
-    m_pTitleWindow = std::make_unique<TitleWindow>(*this);
-    m_pTitle = std::make_unique<CMainTitle>(*m_pTitleWindow);
-    m_pCompanionsWindow = std::make_unique<CompanionsWindow>(*this);
-    m_pCompanions = std::make_unique<CMainCompanions>(*m_pCompanionsWindow);
-    MapCommandRange(shell::IDC_ALARM_MONITOR, shell::IDC_BACKUP_SERVER,
-                    [this](UINT id) { m_pCompanions->OnCompanionButton(static_cast<int>(id)); });
-    MapCommand(shell::IDC_CENTRAL_WORK, [this] { m_pCompanions->OnCentralWork(); });
-    MapCommand(shell::IDC_HELP_BUTTON, [this] { m_pCompanions->OnHelpButton(); });
+    MakeTitle();
+    MakeCompanions();
     MapCommand(IDC_SETUP, &CDizudeDlg::OnSetupButton);
     // The window's creation brings up the product's logo over it (when the start enabled it).
     MapMessage(WM_CREATE, [this](WPARAM, LPARAM) -> LRESULT {
@@ -253,9 +191,6 @@ BOOL CDizudeDlg::HasCaptionButtons() {
 BOOL CDizudeDlg::UsesSmallClockFont() {
     return FALSE;
 }
-BOOL CDizudeDlg::HasExtendedFeatures() {
-    return FALSE;
-}
 
 void CDizudeDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -275,7 +210,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     plat::StartupMark("main window: initialisation starts");
     // The start is the first stretch of the connect road: a request handed over meanwhile (the
     // title listens from step 10 on, the command port from step 34) is carried out once it ends.
-    const CMainConnect::RoadSpan starting(*m_pConnect);
+    const CConnectRoad::Span starting(m_ConnectRoad);
     CDialog::OnInitDialog();
     if (!InitFrame())
         return FALSE;
@@ -320,8 +255,7 @@ bool CDizudeDlg::InitFrame() {
 
     // 4. (The window's icon file of string 61208 is not supplied: the window keeps the layer's.)
 
-    // 5. No site closed yet, nothing waits for a resume.
-    m_bSiteClosed = 0;
+    // 5. Nothing waits for a resume.
     m_pSiteLoss->Watch().Clear();
 
     // 6. The window's size, and the window as the rest of the client reaches it.
@@ -608,7 +542,6 @@ void CDizudeDlg::OnDestroy() {
 void CDizudeDlg::DestroyMainWindow() {
     m_pSkinMain.reset();
     m_pSkinSearch.reset();
-    m_pSkinLogo.reset();
     if (m_pEmptyDlg && m_pEmptyDlg->m_hWnd)
         m_pEmptyDlg->DestroyWindow();
     m_pEmptyDlg.reset();

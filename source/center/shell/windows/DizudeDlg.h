@@ -5,43 +5,29 @@
 // runs the status panel's slide, and answers the look's windows through CMainWindowLink.
 #pragma once
 
-#include "libs/statuslink/SiteRecords.h"
 #include "platform/base/CriticalSection.h"
-#include "platform/base/Thread.h"
 #include "platform/imaging/DibEx.h"
-#include "platform/tools/VTime.h"
-#include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "source/center/common/ClientConfig.h"
-#include "source/center/common/windows/BusyDlg.h"
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
-#include "source/center/connect/AutoConnectList.h"
-#include "source/center/connect/ConnectProcedure.h"
-#include "source/center/connect/SiteListFile.h"
 #include "source/center/connect/windows/MainConnect.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
-#include "source/center/liveview/MultiSiteControl.h"
-#include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/MainWindowLink.h"
 #include "source/center/playback/PlaybackPart.h"
-#include "source/center/playback/SearchPlayRules.h"
 #include "source/center/playback/windows/MainSearch.h"
 #include "source/center/session/CurrentSite.h"
-#include "source/center/session/FrameQueue.h"
-#include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/setup/AudioPlayConfig.h"
 #include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/EmergencyAlarm.h"
-#include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/MainAutoLink.h"
 #include "source/center/shell/windows/MainBusy.h"
@@ -53,7 +39,7 @@
 #include "source/center/shell/windows/MainSliders.h"
 #include "source/center/shell/windows/MainTitle.h"
 #include "source/center/shell/windows/MainWindowIds.h"
-#include "source/center/tools/backup/SiteBackupWatch.h"
+#include "source/center/shell/windows/PlaybackCellChoice.h"
 #include "source/center/tools/backup/windows/MainBackup.h"
 #include "source/center/tools/ptz/PtzPanel.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -69,7 +55,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,19 +65,15 @@ class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
 class CMainCommandPort;
-class IDomeInput;
 class CQtxLaunchHost;
 class CQtxLauncher;
 class CSiteTreeDlg;
-class CServiceManager;
-class CVThreadPlay;
 class CDizudePlaybackLink;
 class CSearchPanelDlg;
 namespace liveview {
 class CWaveOut;
 }
 struct EMERGENCY_RECORD;
-struct tagSKIN_INFO;
 
 // The running main window as the shell reaches it (the session keeps its own pointer of its own
 // interface type, g_pMainDlg).
@@ -104,31 +85,8 @@ extern std::string g_strImageDir;
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
-
-// The enlarged playback cell (-1 for none), which Save and Print act on: memory of the UI thread
-// that tells each new value to its watcher (the viewers, whose display window frames the cell),
-// so that no viewer asks it when it paints.
-class CPlaybackCellChoice {
-public:
-    operator int() const { return m_cell; }
-    CPlaybackCellChoice& operator=(int cell) {
-        m_cell = cell;
-        if (m_watcher)
-            m_watcher(cell);
-        return *this;
-    }
-    // Told each value from now on; empty: nobody.
-    void Watch(std::function<void(int)> watcher) { m_watcher = std::move(watcher); }
-
-private:
-    int m_cell = -1;
-    std::function<void(int)> m_watcher;
-};
-
-// The enlarged playback cell and the setup sheet. (The mosaic's state is the live view's,
-// MosaicState.h.)
-extern CPlaybackCellChoice g_nPlaybackCell;
-extern uint8_t g_bSetupSheetOpen; // the remote setup sheet is open
+// The remote setup sheet is open. (The enlarged playback cell is PlaybackCellChoice.h's.)
+extern uint8_t g_bSetupSheetOpen;
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
@@ -139,22 +97,19 @@ public:
     explicit CDizudeDlg(CWnd* parent = nullptr);
     ~CDizudeDlg() override;
 
-    // The look, in the order of the class's virtual table. The first seven are the skinned
+    // The look, in the order of the class's virtual table. The first six are the skinned
     // window's; the queries answer false here.
     virtual void DrawStatusPanel(CDC* dc) = 0;
     virtual void LoadSkinBitmaps() = 0;
     virtual void ShowSearchLayout(BOOL show) = 0;
     virtual void CreateSkinControls(BOOL ptzOn) = 0;
     virtual void ShowCameraButtons(BOOL show, WORD cameraMask, WORD extraMask) = 0;
-    virtual void OnControlsPlaced() = 0;
     virtual BOOL IsSkinned() = 0;
     virtual void ShowStatusPanel(BOOL show);
     virtual BOOL HasCaptionButtons();
     // True where the layout draws the clock's date in the smaller font; no variant of this client
     // does beyond the layout kinds that ask for it themselves.
     virtual BOOL UsesSmallClockFont();
-    // The search panel takes its central-station layout and adds a "Full Screen" button.
-    virtual BOOL HasExtendedFeatures();
 
     // The start as a sequence of steps, each over its own part of the window.
     BOOL OnInitDialog() override;
@@ -245,7 +200,6 @@ protected:
     std::unique_ptr<CDibEx> m_pSkinMain;   // live background
     std::unique_ptr<CDibEx> m_pSkinSearch; // search background, read when the search layout first paints
     bool m_bSkinSearchRead = false;
-    std::unique_ptr<CDibEx> m_pSkinLogo;    // created empty, never loaded
     std::unique_ptr<CDibEx> m_pSkinButtons; // faces and panel pieces
     CSkinButton m_aSkinButton[kMainSkinButtons];
     CProgressCtrl m_Progress;
@@ -283,7 +237,6 @@ public:
     void DrawClockFace(CDC* dc, time_t now);
     // The one busy dialog (MainBusy.h). DizudeDlgBusy.cpp:
     CMainBusy& Busy() { return m_Busy; }
-    void ShowProgress(int show);
     void SetProgress(uint32_t total, uint32_t done);
     void ReceiveModemImages();
     void WinHelp(uintptr_t data = 0, UINT command = 0);
@@ -424,7 +377,6 @@ protected:
     int32_t m_nOutputState = 0;
     bool m_bOutputStatePosted = false; // m_nOutputState waits for timer 400 to reach the store
     std::deque<std::vector<uint8_t>> m_siteFileNotices;
-    std::array<uint16_t, kSiteSlots> m_awSiteCameras{}; // kept per-site camera words
     int m_nClockFormat = 0;
     // Set until the clock first draws, so that its first tick wipes whatever the date area held.
     uint8_t m_bClockFormatChanged = 1;
@@ -432,7 +384,6 @@ protected:
     int m_bStartWithPassword = 1;
     int m_bCheckUserExpiry = 1;
     int m_bSearchReady = 0;
-    uint8_t m_bSiteClosed = 0;
     uint8_t m_bCameraClickPending = 0;
     uint8_t m_bSiteSearchStep = 0;
     // The progress bar's worker (MainProgress.h).
@@ -442,27 +393,54 @@ protected:
     // The station's own copy of the text overlay settings (DATA\display.dat), read once at start.
     CTextOverlayConfig m_textOverlay;
     bool m_bSessionOpened = false; // InitSession opened the first site context
-    // The companion programs' buttons (MainCompanions.h).
+
+    // --- the parts' answerers: a class of the window answers each part's Window interface, in
+    // the window's file of that part (DizudeDlg<Part>.cpp, with the Make function that makes the
+    // part with it); PartWindow (DizudeDlgPartWindow.h) answers what every part may ask. The
+    // answerers are kept together, made before their parts and gone after them all ---
+    std::vector<std::unique_ptr<CMainWindowCalls>> m_partWindows;
+    CMainWindowNotices m_Notices; // what happens to the sites and the layout, told to subscribers
+    template <class Answerer> Answerer& KeepPartWindow(std::unique_ptr<Answerer> window);
+    template <class PartInterface> class PartWindow;
+    template <class PartInterface> class PtzWindow;
+    class AutoConnectWindow;
+    class BackupWindow;
+    class BookmarkWindow;
+    class CommandPortWindow;
     class CompanionsWindow;
-    std::unique_ptr<CMainCompanions::Window> m_pCompanionsWindow;
-    std::unique_ptr<CMainCompanions> m_pCompanions;
+    class ConnectWindow;
+    class EmergencyWindow;
+    class PtzButtonsWindow;
+    class PtzLinkWindow;
+    class QtxWindow;
+    class SearchWindow;
+    class SiteLossWindow;
+    class SliderWindow;
+    class StillWindow;
     class TitleWindow;
-    std::unique_ptr<CMainTitle::Window> m_pTitleWindow;
+    void MakeBackupPart();
+    void MakeCommandPort();
+    void MakeCompanions();
+    void MakeConnect();
+    void MakeEmergencyPart();
+    void MakePtzPart();
+    void MakeSearch();
+    void MakeSliders();
+    void MakeStillPart();
+    void MakeTitle();
+    // The companion programs' buttons (MainCompanions.h).
+    std::unique_ptr<CMainCompanions> m_pCompanions;
     std::unique_ptr<CMainTitle> m_pTitle;
 
-    // --- the search layout's smooth/sharp and picture-size sliders (MainSliders.h; the window's
-    // side in DizudeDlgSliders.cpp) ---
+    // --- the search layout's smooth/sharp and picture-size sliders (MainSliders.h) ---
 public:
     CMainSliders& Sliders() const;
 
 protected:
-    class SliderWindow;
-    void MakeSliders();
     // The search layout's mouse goes to the sliders.
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
-    std::unique_ptr<CMainSliders::Window> m_pSliderWindow;
     std::unique_ptr<CMainSliders> m_pSliders;
 
     // --- the auto-link list: the sites' auto-login users and their rights (MainAutoLink.h) ---
@@ -473,8 +451,8 @@ public:
 protected:
     CMainAutoLink m_AutoLink;
 
-    // --- the connections (connect/windows/MainConnect.h; the window's side and the window in line
-    // with the current site in DizudeDlgConnectView.cpp) ---
+    // --- the connections (connect/windows/MainConnect.h), the window in line with the current
+    // site (DizudeDlgConnectView.cpp) ---
 public:
     // The Connect and Disconnect commands, the site list view's connections, the favorites, the
     // links made at the start and the activation requests.
@@ -482,7 +460,6 @@ public:
     CMainConnectCalls& ConnectCalls() { return *m_pConnectCalls; }
     // Repaints the strip under the video, the side panel and the lower button row.
     void RedrawPanels();
-    void ShowConnectButton(int cmdShow);
     // Latches or releases camera button 1052 + camera (0-15) and runs its command.
     void SetCameraButton(bool on, int camera);
     // Switches the current-screen mosaic off when it is on; true.
@@ -496,18 +473,19 @@ protected:
     // (0x003F in the lite edition for a six-camera site).
     WORD CameraButtonMask() const;
 
-    class ConnectWindow;
-    // Makes the connections' part with its window and maps its commands, notices and messages.
-    void MakeConnect();
-    std::unique_ptr<CMainConnect::Window> m_pConnectWindow;
+    // The connect road the start, the connections and other programs' requests mark; what waited
+    // for its end runs from the window's own message.
+    CConnectRoad m_ConnectRoad{[this] {
+        if (m_hWnd)
+            PostMessage(mainwnd::WM_MAIN_ROAD_FREE, 0, 0);
+    }};
     std::unique_ptr<CMainConnect> m_pConnect;
     // What connects a site (MainConnectCalls.h); a test window stands in with its own.
     std::unique_ptr<CMainConnectCalls> m_pOwnConnectCalls;
     CMainConnectCalls* m_pConnectCalls = nullptr;
     void UseConnectCalls(CMainConnectCalls& calls) { m_pConnectCalls = &calls; }
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
-    // --- site loss and liveness, and the automatic connection list (MainSiteLoss.h; the window's
-    // side in DizudeDlgSiteLoss.cpp) ---
+    // --- site loss and liveness, and the automatic connection list (MainSiteLoss.h) ---
 public:
     CMainSiteLoss& SiteLoss();
     // The automatic connection worker's liveness check, on the window's thread (the part's; tests
@@ -515,10 +493,6 @@ public:
     virtual void CheckSiteAlive();
 
 protected:
-    // The answers every part's window adapter shares (DizudeDlgPartWindow.h).
-    template <class PartInterface> class PartWindow;
-    class AutoConnectHost;
-    class SiteLossWindow;
     void MapSiteLossHandlers();
     // Opens the list's two files and starts its worker.
     void StartAutoConnect();
@@ -535,8 +509,7 @@ protected:
     // The connection procedure an automatic attempt runs: 0 or its negative code.
     virtual int AutoConnectToSite(CSiteInfo& site) { return m_pConnectCalls->RunConnectToSite(site); }
     void ShowWarning(const std::string& text);
-    std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
-    std::unique_ptr<CMainSiteLoss::Window> m_pSiteLossWindow;
+    std::unique_ptr<CAutoConnectHost> m_pAutoConnectWindow;
     std::unique_ptr<CMainSiteLoss> m_pSiteLoss;
     // --- the address book: the site list and its view, the text-data site ids (MainSiteList.h) ---
 public:
@@ -649,16 +622,8 @@ public:
 protected:
     // The immediate backup dialog the Save command opens (CMainBackup's; tests stand in for it).
     virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
-    // The backup part and what it reaches of the window (DizudeDlgBackup.cpp).
-    class BackupWindow;
-    void MakeBackupPart();
-    std::unique_ptr<CMainBackup::Window> m_pBackupWindow;
     std::unique_ptr<CMainBackup> m_pBackup;
-    // The Save and Print part and what it reaches of the window (DizudeDlgStill.cpp).
-    class StillWindow;
-    void MakeStillPart();
-    std::unique_ptr<CMainStill::Window> m_pStillWindow;
-    std::unique_ptr<CMainStill> m_pStill;
+    std::unique_ptr<CMainStill> m_pStill; // the Save and Print part
 
     // --- bookmarks, the text-data manager and its databases (DizudeDlgTools.cpp) ---
 public:
@@ -668,9 +633,7 @@ public:
     void RunDatabaseDownload(int kind, CWnd* parent);
 
 protected:
-    class BookmarkHost;
-    class QtxHost;
-    std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
+    std::shared_ptr<CQtxLaunchHost> m_pQtxWindow;
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
     // --- the PTZ panel: its buttons (MainPtzButtons.h), the AUX command window and the
@@ -680,18 +643,11 @@ public:
     // The session's refusal text for the warning window, shown on the window's thread.
     void ShowPtzWarning(const std::string& text) override;
     CPtzAuxCommandDlg* GetAuxCommandDlg();
-    CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
 
 protected:
     void CreatePtzWindows();
     void DestroyPtzWindows();
-    // What the buttons and the link reach of the window.
-    template <class PartInterface> class PtzWindow;
-    class PtzButtonsWindow;
-    class PtzLinkWindow;
-    void MakePtzPart();
 
-    std::unique_ptr<CMainPtzButtons::Window> m_pPtzButtonsWindow;
     std::unique_ptr<CDizudePtzLink::Window> m_pPtzLinkWindow;
     std::unique_ptr<CDizudePtzLink> m_pPtzLink;
     std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
@@ -709,21 +665,17 @@ public:
     CMainCommandPort& CommandPort() { return *m_pCommandPort; }
 
 protected:
-    class EmergencyWindow;
-    void MakeEmergencyPart();
     // The connection procedure of an alarm (CConnectProcedure::ConnectEmergency).
     virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record);
     // Plays the alarm's sound file over and over until the emergency part stops it.
     virtual void PlayAlarmSound(const std::string& file);
     // The emergency part: the alarm's connection in progress, its sound and the end of its display.
     CEmergencyAlarm m_Emergency;
-    std::unique_ptr<CMainEmergency::Window> m_pEmergencyWindow;
     std::unique_ptr<CMainEmergency> m_pEmergencyPart;
-    class CommandPortWindow;
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
-    // --- search and playback: the search layout's commands (playback/windows/MainSearch.h, the
-    // window's side in DizudeDlgSearchPanel.cpp); the playback threads and the search panel reach
-    // the window through the search's CDizudePlaybackLink ---
+    // --- search and playback: the search layout's commands (playback/windows/MainSearch.h); the
+    // playback threads and the search panel reach the window through the search's
+    // CDizudePlaybackLink ---
 public:
     // The playback part: the thread, the play time, speed and delay, the search cameras, the
     // month's recorded days and the calendar.
@@ -734,11 +686,8 @@ public:
     virtual bool JumpToTime(const std::string& text, int thousandths);
 
 protected:
-    // What the search reaches of the window (DizudeDlgSearchPanel.cpp), and the playback link the
-    // search makes; both outlive the playback part's thread, which calls the link.
-    class SearchWindow;
-    void MakeSearch();
-    std::unique_ptr<CMainSearch::Window> m_pSearchWindow;
+    // The playback link the search makes outlives the playback part's thread, which calls it (as
+    // the search's answerer does, kept with the others).
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
     // The playback part; its thread ends before the link it calls goes (EndSearchPlayback).
     CPlaybackPart m_Playback{&CDizudeDlg::CallPumping};

@@ -17,8 +17,8 @@ public:
 };
 
 void CDizudeDlg::MakeBackupPart() {
-    m_pBackupWindow = std::make_unique<BackupWindow>(*this);
-    m_pBackup = std::make_unique<CMainBackup>(*m_pBackupWindow, m_Playback);
+    auto& window = KeepPartWindow(std::make_unique<BackupWindow>(*this));
+    m_pBackup = std::make_unique<CMainBackup>(window, m_Playback);
 }
 
 std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {

@@ -39,11 +39,6 @@ void CDizudeDlg::CallPumping(const std::function<void()>& fn) {
     worker.join();
 }
 
-void CDizudeDlg::ShowProgress(int show) {
-    if (m_Progress.m_hWnd)
-        m_Progress.ShowWindow(show);
-}
-
 void CDizudeDlg::SetProgress(uint32_t total, uint32_t done) {
     if (!m_Progress.m_hWnd)
         return;

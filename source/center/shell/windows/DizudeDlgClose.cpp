@@ -162,7 +162,6 @@ void CDizudeDlg::ExitProgram() {
     // A normal end leaves no site to reconnect at the next start, and no attempt runs meanwhile.
     m_pSiteLoss->AutoConnect().Clear();
     m_pSiteLoss->StopAutoConnect();
-    m_bSiteClosed = 1;
     if (g_bCurrentScreen) {
         g_MosaicState.LeaveCurrentScreen();
     }

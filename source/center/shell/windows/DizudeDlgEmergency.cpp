@@ -14,6 +14,9 @@ class CDizudeDlg::EmergencyWindow : public CDizudeDlg::PartWindow<CMainEmergency
 public:
     using PartWindow::PartWindow;
 
+    void DropFailedSlot(int slot) override { m_dlg.Connect().DropFailedSlot(slot); }
+    bool IsConnectFinished() override { return m_dlg.Connect().ConnectFinished() != 0; }
+
     void BringToFront() override {
         if (g_bSetupSheetOpen)
             m_dlg.CloseSetupSheet();
@@ -58,8 +61,8 @@ public:
 };
 
 void CDizudeDlg::MakeEmergencyPart() {
-    m_pEmergencyWindow = std::make_unique<EmergencyWindow>(*this);
-    m_pEmergencyPart = std::make_unique<CMainEmergency>(*m_pEmergencyWindow, m_Emergency);
+    auto& window = KeepPartWindow(std::make_unique<EmergencyWindow>(*this));
+    m_pEmergencyPart = std::make_unique<CMainEmergency>(window, m_Emergency, m_Notices);
 }
 
 CMainEmergency& CDizudeDlg::Emergency() {

@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/StationFlags.h"
+#include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"

@@ -7,6 +7,7 @@
 
 #include "platform/strings/ResString.h"
 #include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/OverlayRenderer.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/SkinInfo.h"

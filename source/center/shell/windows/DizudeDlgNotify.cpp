@@ -5,6 +5,7 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/tools/ptz/windows/MainPtzButtons.h"
 
+#include "source/center/liveview/PictureNameTables.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/shell/windows/ModemImageLink.h"
 

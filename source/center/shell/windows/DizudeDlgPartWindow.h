@@ -14,8 +14,13 @@ public:
     void RunCommand(int id) override { m_dlg.RunCommand(id); }
     SiteHandle CurrentSite() override { return CurrentSiteHandle(); }
     bool MakeSiteCurrent(int slot) override { return m_dlg.MakeSiteCurrent(slot); }
-    CMainConnect& Connect() override { return m_dlg.Connect(); }
 
 protected:
     CDizudeDlg& m_dlg;
 };
+
+template <class Answerer> Answerer& CDizudeDlg::KeepPartWindow(std::unique_ptr<Answerer> window) {
+    Answerer& kept = *window;
+    m_partWindows.push_back(std::move(window));
+    return kept;
+}

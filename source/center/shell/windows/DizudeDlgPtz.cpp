@@ -47,10 +47,9 @@ public:
 };
 
 void CDizudeDlg::MakePtzPart() {
-    m_pPtzButtonsWindow = std::make_unique<PtzButtonsWindow>(*this);
+    auto& window = KeepPartWindow(std::make_unique<PtzButtonsWindow>(*this));
     m_pPtzLinkWindow = std::make_unique<PtzLinkWindow>(*this);
-    m_pPtzButtons =
-        std::make_unique<CMainPtzButtons>(*m_pPtzButtonsWindow, m_PtzPanel, *m_pPtzSpec, m_LiveView);
+    m_pPtzButtons = std::make_unique<CMainPtzButtons>(window, m_PtzPanel, *m_pPtzSpec, m_LiveView);
     m_pPtzButtons->MapCommands(
         {[this](UINT id, std::function<void()> handler) { MapCommand(id, std::move(handler)); },
          [this](UINT first, UINT last, std::function<void(UINT)> handler) {

@@ -54,7 +54,7 @@ public:
     }
     bool IsConnecting() override { return m_dlg.m_bConnecting != 0 || !g_bConnectDlgClosed; }
     bool IsCarryingOutRequest() override { return m_dlg.m_pConnect->IsCarryingOutRequest(); }
-    bool IsCommandRunning() override { return m_dlg.m_pConnect->IsCommandRunning(); }
+    bool IsCommandRunning() override { return m_dlg.m_ConnectRoad.IsCommandRunning(); }
     bool HasUserFile() override { return m_dlg.HasUserFile(); }
     int SitePsa1() override { return m_dlg.GetSitePsa1(); }
     int AutoLinkPsa1(const std::string& siteId) override {
@@ -79,11 +79,10 @@ public:
 };
 
 void CDizudeDlg::MakeSearch() {
-    m_pSearchWindow = std::make_unique<SearchWindow>(*this);
+    auto& window = KeepPartWindow(std::make_unique<SearchWindow>(*this));
     m_pSearch = std::make_unique<CMainSearch>(
-        *m_pSearchWindow,
-        CMainSearch::Parts{m_Playback, m_LiveView, Sliders(), m_ClientConfig, m_nAudioPlaySwitch, m_pAudioOut,
-                           m_pSearchPanel, m_strRecordCameras, m_pPlaybackLink});
+        window, CMainSearch::Parts{m_Playback, m_LiveView, Sliders(), m_ClientConfig, m_nAudioPlaySwitch,
+                                   m_pAudioOut, m_pSearchPanel, m_strRecordCameras, m_pPlaybackLink});
 }
 
 CSearchPanelDlg* CDizudeDlg::GetSearchPanelDlg() const {

@@ -147,7 +147,6 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
     m_LiveView.RequestedLive().Set(to, m_LiveView.RequestedLive().Get(from));
     m_pSiteLoss->Watch().MoveSlot(from, to);
     std::lock_guard lock(m_csLock);
-    m_awSiteCameras[to] = m_awSiteCameras[from];
     m_PtzPanel.PatternTables().MoveSlot(from, to);
 }
 
@@ -156,6 +155,5 @@ void CDizudeDlg::ClearSiteSlot(int slot) {
         return;
     m_LiveView.RequestedLive().Set(slot, 0);
     std::lock_guard lock(m_csLock);
-    m_awSiteCameras[slot] = 0;
     m_PtzPanel.PatternTables().ClearSlot(slot);
 }

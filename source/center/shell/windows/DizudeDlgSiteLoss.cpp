@@ -48,16 +48,16 @@ public:
     std::string AutoLinkUserName(const std::string& siteName) override {
         return m_dlg.GetAutoLinkUserName(siteName);
     }
-    void EndEmergencyDisplay() override {
-        m_dlg.KillTimer(mainwnd::kEmergencyEndTimer);
-        m_dlg.m_Emergency.DisplayEnded();
-    }
     void HideAuxCommandWindow() override {
         if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
             m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
     }
     bool IsConnecting() override { return m_dlg.m_bConnecting != 0; }
     void DisconnectCurrentSiteQuietly() override { m_dlg.Connect().DisconnectQuietly(); }
+    void CloseLostSite(uint32_t cameraWaitMs) override {
+        m_dlg.Connect().CloseSiteSlot({.cameraWaitMs = cameraWaitMs, .lost = true});
+        m_dlg.Connect().SettleAfterSlotClosed();
+    }
     void ResumeMosaic(bool mosaicWasOn) override {
         m_dlg.LiveCalls().ViewerSetCameras(g_wCurrentScreenMask);
         m_dlg.ResumeMosaicAfterClose(mosaicWasOn);
@@ -68,9 +68,9 @@ public:
 
 // --- the automatic connection worker's view of the window ---
 
-class CDizudeDlg::AutoConnectHost : public CAutoConnectHost {
+class CDizudeDlg::AutoConnectWindow : public CAutoConnectHost {
 public:
-    explicit AutoConnectHost(CDizudeDlg& dlg) : m_dlg(dlg), m_hWnd(dlg.m_hWnd) {}
+    explicit AutoConnectWindow(CDizudeDlg& dlg) : m_dlg(dlg), m_hWnd(dlg.m_hWnd) {}
 
     bool RunOnWindowThread(const std::function<void()>& call) override {
         if (ui::IsUiThread()) {
@@ -88,7 +88,7 @@ public:
         return m_dlg.m_bConnecting || !g_bConnectDlgClosed || m_dlg.m_pSiteLoss->Watch().IsRunning();
     }
     int ConnectToSite(CSiteInfo& site) override {
-        const CMainConnect::RoadSpan connecting(m_dlg.Connect());
+        const CConnectRoad::Span connecting(m_dlg.m_ConnectRoad);
         return m_dlg.AutoConnectToSite(site);
     }
     void SetSiteAliveNow(int slot) override { m_dlg.m_pSiteLoss->SetSiteAliveNow(slot); }
@@ -128,8 +128,8 @@ private:
 };
 
 void CDizudeDlg::MapSiteLossHandlers() {
-    m_pSiteLossWindow = std::make_unique<SiteLossWindow>(*this);
-    m_pSiteLoss = std::make_unique<CMainSiteLoss>(*m_pSiteLossWindow);
+    auto& window = KeepPartWindow(std::make_unique<SiteLossWindow>(*this));
+    m_pSiteLoss = std::make_unique<CMainSiteLoss>(window, m_Notices);
     MapMessage(WM_SITE_SESSION_CLOSED, [this](WPARAM, LPARAM reason) -> LRESULT {
         m_pSiteLoss->OnSessionClosed(reason);
         return 0;
@@ -146,8 +146,8 @@ void CDizudeDlg::MapSiteLossHandlers() {
 }
 
 void CDizudeDlg::StartAutoConnect() {
-    m_pAutoConnectHost = std::make_unique<AutoConnectHost>(*this);
-    m_pSiteLoss->StartAutoConnect(*m_pAutoConnectHost, GetAppDirectory());
+    m_pAutoConnectWindow = std::make_unique<AutoConnectWindow>(*this);
+    m_pSiteLoss->StartAutoConnect(*m_pAutoConnectWindow, GetAppDirectory());
 }
 
 void CDizudeDlg::ShowWarning(const std::string& text) {

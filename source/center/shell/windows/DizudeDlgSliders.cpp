@@ -23,8 +23,8 @@ public:
 };
 
 void CDizudeDlg::MakeSliders() {
-    m_pSliderWindow = std::make_unique<SliderWindow>(*this);
-    m_pSliders = std::make_unique<CMainSliders>(*m_pSliderWindow);
+    auto& window = KeepPartWindow(std::make_unique<SliderWindow>(*this));
+    m_pSliders = std::make_unique<CMainSliders>(window);
 }
 
 CMainSliders& CDizudeDlg::Sliders() const {

@@ -22,8 +22,8 @@ public:
 };
 
 void CDizudeDlg::MakeStillPart() {
-    m_pStillWindow = std::make_unique<StillWindow>(*this);
-    m_pStill = std::make_unique<CMainStill>(*m_pStillWindow, m_LiveView, m_Playback, *m_pBackup);
+    auto& window = KeepPartWindow(std::make_unique<StillWindow>(*this));
+    m_pStill = std::make_unique<CMainStill>(window, m_LiveView, m_Playback, *m_pBackup);
     MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
     MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
 }

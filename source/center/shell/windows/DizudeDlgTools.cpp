@@ -23,9 +23,9 @@ constexpr UINT IDS_INITIALIZING = 63010;
 
 // The bookmark dialog's view of the window: the folder and session of the site it was opened on,
 // the playback time in the site's local time, and the moves of the playback.
-class CDizudeDlg::BookmarkHost : public CBookmarkHost {
+class CDizudeDlg::BookmarkWindow : public CBookmarkHost {
 public:
-    BookmarkHost(CDizudeDlg& dlg, const SiteHandle& site) : m_dlg(dlg), m_site(site) {}
+    BookmarkWindow(CDizudeDlg& dlg, const SiteHandle& site) : m_dlg(dlg), m_site(site) {}
     std::string SiteFolder() override {
         CServiceManager* session = m_site.Site().session;
         return session ? session->GetSiteFolder() : std::string();
@@ -78,7 +78,7 @@ private:
 };
 
 void CDizudeDlg::RunBookmarkDialog() {
-    BookmarkHost host(*this, CurrentSiteHandle());
+    BookmarkWindow host(*this, CurrentSiteHandle());
     CBookmarkDlg dlg(host, this);
     m_pSearch->m_pOpenBookmarks = &dlg;
     dlg.DoModal();
@@ -87,9 +87,9 @@ void CDizudeDlg::RunBookmarkDialog() {
 
 // The text-data manager is another program: its windows are found by their titles and it is
 // started with an argument vector.
-class CDizudeDlg::QtxHost : public CQtxLaunchHost {
+class CDizudeDlg::QtxWindow : public CQtxLaunchHost {
 public:
-    explicit QtxHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    explicit QtxWindow(CDizudeDlg& dlg) : m_dlg(dlg) {}
     std::string DataFolder() override { return qtx::InstalledFolder(); }
     bool IsEnterprise() override { return IsQtxEnterprise(); }
     std::string ManagerTitle(int kind) override { return CMainSiteList::QtxManagerTitle(kind); }
@@ -113,9 +113,9 @@ private:
 };
 
 int CDizudeDlg::LaunchTextDataSearch(int kind) {
-    if (!m_pQtxHost) {
-        m_pQtxHost = std::make_shared<QtxHost>(*this);
-        m_pQtxLauncher = std::make_shared<CQtxLauncher>(*m_pQtxHost);
+    if (!m_pQtxWindow) {
+        m_pQtxWindow = std::make_shared<QtxWindow>(*this);
+        m_pQtxLauncher = std::make_shared<CQtxLauncher>(*m_pQtxWindow);
     }
     return m_pQtxLauncher->LaunchTextDataSearch(kind);
 }

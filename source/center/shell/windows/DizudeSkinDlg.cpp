@@ -110,7 +110,7 @@ const CDibEx* CDizudeSkinDlg::SearchBackground() {
 }
 
 void CDizudeSkinDlg::LoadSkinBitmaps() {
-    for (std::unique_ptr<CDibEx>* dib : {&m_pSkinMain, &m_pSkinSearch, &m_pSkinLogo, &m_pSkinButtons})
+    for (std::unique_ptr<CDibEx>* dib : {&m_pSkinMain, &m_pSkinSearch, &m_pSkinButtons})
         if (!*dib)
             *dib = std::make_unique<CDibEx>();
 

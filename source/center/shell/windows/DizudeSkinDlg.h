@@ -38,11 +38,9 @@ public:
     void ShowSearchLayout(BOOL show) override;                                   // DizudeSkinSearch.cpp
     void CreateSkinControls(BOOL ptzOn) override;                                // DizudeSkinLive.cpp
     void ShowCameraButtons(BOOL show, WORD cameraMask, WORD extraMask) override; // DizudeSkinLive.cpp
-    void OnControlsPlaced() override {}
     BOOL IsSkinned() override { return TRUE; }
     void ShowStatusPanel(BOOL show) override; // DizudeSkinSearch.cpp
     BOOL HasCaptionButtons() override { return TRUE; }
-    BOOL HasExtendedFeatures() override { return TRUE; }
 
 protected:
     // Places a control at its skin group's place (and size).

@@ -123,10 +123,10 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
     // 1. The flags; back in the live layout the rows return.
     if (s) {
         m_bSearchLayout = 1;
-        g_MosaicState.EnterSearchLayout();
+        m_Notices.LayoutChanged(true);
     } else {
         m_bSearchLayout = 0;
-        g_MosaicState.LeaveSearchLayout();
+        m_Notices.LayoutChanged(false);
         ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), 0);
     }
 

@@ -6,16 +6,14 @@
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
-#include "source/center/connect/windows/MainConnect.h"
+#include "source/center/connect/ConnectRoad.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/playback/windows/MainSearch.h"
-#include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/liveview/MosaicState.h"
-#include "source/center/playback/PlaybackPart.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/FileLookup.h"
@@ -47,8 +45,8 @@ constexpr size_t kLoggedTextChars = 80;
 
 } // namespace
 
-CMainCommandPort::CMainCommandPort(std::unique_ptr<Window> window)
-    : m_pWindow(std::move(window)), m_window(*m_pWindow) {
+CMainCommandPort::CMainCommandPort(std::unique_ptr<Window> window, CConnectRoad& road)
+    : m_pWindow(std::move(window)), m_window(*m_pWindow), m_road(road) {
     m_abSlotFree.fill(1);
     m_abSlotFree[kSlots - 1] = 0;
     m_window.MapMessage(WM_CMDPORT_ACCEPT, [this](WPARAM w, LPARAM l) { return OnAccept(w, l); });
@@ -204,7 +202,7 @@ void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
     // Another command is being carried out, or the window starts or connects (its steps serve
     // messages, and a command run among them would be undone by the steps that follow): the text
     // waits. Once it has ended it waits apart, so a peer that closes meanwhile loses nothing.
-    if (!m_bParserReady || m_window.Connect().IsRoadBusy()) {
+    if (!m_bParserReady || m_road.IsBusy()) {
         if (ended)
             HoldEndedText(slot);
         return;
@@ -231,7 +229,7 @@ void CMainCommandPort::HoldEndedText(int slot) {
     text.clear();
     if (!m_bHeldWaiting) {
         m_bHeldWaiting = true;
-        m_window.Connect().WhenRoadFree([this] { ParseHeldTexts(); });
+        m_road.WhenFree([this] { ParseHeldTexts(); });
     }
 }
 
@@ -254,9 +252,9 @@ void CMainCommandPort::RefuseEndedText(int slot, const std::string& text) {
 void CMainCommandPort::ParseHeldTexts() {
     m_bHeldWaiting = false;
     while (!m_heldTexts.empty()) {
-        if (!m_bParserReady || m_window.Connect().IsRoadBusy()) {
+        if (!m_bParserReady || m_road.IsBusy()) {
             m_bHeldWaiting = true;
-            m_window.Connect().WhenRoadFree([this] { ParseHeldTexts(); });
+            m_road.WhenFree([this] { ParseHeldTexts(); });
             return;
         }
         const std::string text = std::move(m_heldTexts.front());
@@ -268,42 +266,42 @@ void CMainCommandPort::ParseHeldTexts() {
 void CMainCommandPort::CarryOut(const cmdport::ParsedCommand& parsed) {
     if (parsed.form == cmdport::Form::Keep || parsed.form == cmdport::Form::Drop)
         return;
-    const CMainConnect::RoadSpan carrying(m_window.Connect());
+    const CConnectRoad::Span carrying(m_road);
     m_bParserReady = 0;
     // While a form is carried out, a site it closes keeps its camera selection for its next
     // connection, as a site the client replaces on its own does.
-    m_window.Connect().SetCommandPortForm(true);
+    m_road.SetCommandPortForm(true);
     switch (parsed.form) {
     case cmdport::Form::ViewCam:
-        m_window.Connect().ShowCamerasOnce(parsed.cameraMask);
+        m_road.ShowCamerasOnce(parsed.cameraMask);
         ShowSite(parsed.siteId, false);
         break;
     case cmdport::Form::View:
         ShowSite(parsed.siteId, true);
         break;
     case cmdport::Form::Find:
-        m_window.Connect().SetCommandRunning(true);
+        m_road.SetCommandRunning(true);
         RunFind(parsed.text);
-        m_window.Connect().SetCommandRunning(false);
+        m_road.SetCommandRunning(false);
         break;
     case cmdport::Form::Fdip:
-        m_window.Connect().SetCommandRunning(true);
+        m_road.SetCommandRunning(true);
         RunFdip(parsed.text);
-        m_window.Connect().SetCommandRunning(false);
+        m_road.SetCommandRunning(false);
         break;
     case cmdport::Form::TimeJump:
         m_window.JumpToTime(parsed.text, 0);
         break;
     case cmdport::Form::Qtx:
-        m_window.Connect().SetCommandRunning(true);
+        m_road.SetCommandRunning(true);
         RunQtx(parsed.text);
-        m_window.Connect().SetCommandRunning(false);
+        m_road.SetCommandRunning(false);
         break;
     case cmdport::Form::Keep:
     case cmdport::Form::Drop:
         break;
     }
-    m_window.Connect().SetCommandPortForm(false);
+    m_road.SetCommandPortForm(false);
     m_bParserReady = 1;
 }
 
@@ -320,14 +318,14 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
     if (m_window.IsSetupSheetOpen() || siteId.empty())
         return;
     if (m_window.IsSearchLayout()) {
-        if (m_window.Playback().IsPlaying())
+        if (m_window.IsPlaying())
             m_window.RunCommand(IDC_PLAY_STOP);
         m_window.RunCommand(IDC_MAIN_CLOSE); // closes the search panel
     }
     LeaveViews();
     if (!m_window.IsSearchLayout()) {
         for (int n = 0; n < kMaxSiteContexts; ++n) {
-            m_window.Connect().DisconnectSite(true);
+            m_window.DisconnectCurrentSite();
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)
@@ -351,7 +349,6 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
         }
         m_window.OnCurrentScreen();
     }
-    m_window.Connect().ForgetSingleCameraPick();
 }
 
 void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
@@ -359,7 +356,7 @@ void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
         const CSiteItem* item = m_window.ConnectCalls().ListedSite(n);
         if (item && !AddressText(item->SiteInfo).empty() &&
             plat::EqualsNoCase(SiteIdText(item->SiteInfo), siteId)) {
-            m_window.Connect().ConnectListedSite(item);
+            m_window.ConnectListedSite(item);
             return;
         }
     }
@@ -399,11 +396,11 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         return; // the current site already
     int slot = -1;
     if (IsSiteOpen(siteId, &slot)) {
-        if (m_window.IsSearchLayout() && m_window.Playback().IsPlaying())
+        if (m_window.IsSearchLayout() && m_window.IsPlaying())
             m_window.RunCommand(IDC_PLAY_STOP);
         m_window.MakeSiteCurrent(slot);
         m_window.UpdateConnectionView();
-        m_window.Companions().EndLastStarted();
+        m_window.EndLastCompanion();
         if (!m_window.IsSearchLayout() && m_window.IsPtzPanelOpen())
             m_window.RunCommand(IDC_MAIN_CLOSE);
         OpenSearchLayoutAndWait();
@@ -413,7 +410,7 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         return;
     }
     if (m_window.IsSearchLayout()) {
-        if (m_window.Playback().IsPlaying())
+        if (m_window.IsPlaying())
             m_window.RunCommand(IDC_PLAY_STOP);
         m_window.RunCommand(IDC_MAIN_CLOSE);
     }
@@ -423,7 +420,7 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         for (int n = 0;
              n < kMaxSiteContexts && g_nSiteTop > m_window.SiteList().QtxSiteIds().GetConnectionLimit() - 1;
              ++n) {
-            m_window.Connect().DisconnectSite(true);
+            m_window.DisconnectCurrentSite();
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)

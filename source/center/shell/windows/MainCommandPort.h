@@ -20,11 +20,11 @@ struct ParsedCommand;
 
 class CCommandListenSocket;
 class CCommandClientSocket;
-class CMainCompanions;
+class CConnectRoad;
 class CMainConnectCalls;
 class CMainSearch;
 class CMainSiteList;
-class CPlaybackPart;
+class CSiteItem;
 class CSkinButton;
 class CWnd;
 
@@ -53,15 +53,21 @@ public:
         virtual bool JumpToTime(const std::string& text, int thousandths) = 0;
         virtual CSkinButton* GetSkinButton(int id) = 0;
         virtual CWnd* GetDlgItem(int id) = 0;
-        virtual CPlaybackPart& Playback() = 0;
+        // A search plays; the companion program started last ends.
+        virtual bool IsPlaying() = 0;
+        virtual void EndLastCompanion() = 0;
         virtual CMainSearch& Search() = 0;
         virtual CMainConnectCalls& ConnectCalls() = 0;
         virtual CMainSiteList& SiteList() = 0;
-        virtual CMainCompanions& Companions() = 0;
+        // The Disconnect command's branch without a question; a listed site connected next to the
+        // open ones.
+        virtual void DisconnectCurrentSite() = 0;
+        virtual void ConnectListedSite(const CSiteItem* item) = 0;
     };
 
-    // Maps the connections' notices to the window; the port keeps the window it is given.
-    explicit CMainCommandPort(std::unique_ptr<Window> window);
+    // Maps the connections' notices to the window; the port keeps the window it is given. A form
+    // is carried out on the connect road, and waits while the road is busy.
+    CMainCommandPort(std::unique_ptr<Window> window, CConnectRoad& road);
     ~CMainCommandPort();
     CMainCommandPort(const CMainCommandPort&) = delete;
     CMainCommandPort& operator=(const CMainCommandPort&) = delete;
@@ -121,6 +127,7 @@ private:
 
     std::unique_ptr<Window> m_pWindow;
     Window& m_window;
+    CConnectRoad& m_road;
     std::unique_ptr<CCommandListenSocket> m_pListener;
     std::array<CCommandClientSocket*, kSlots> m_apSocket{}; // owned by the listener
     std::array<std::string, kSlots> m_astrText;

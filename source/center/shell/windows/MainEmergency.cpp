@@ -5,7 +5,6 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/StationFlags.h"
-#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
@@ -82,7 +81,7 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
         m_alarm.Begin();
         PumpMessages(kStepMs);
         if (!currentsite::IsSessionConnected()) {
-            m_window.Connect().DropFailedSlot(g_nCurSite);
+            m_window.DropFailedSlot(g_nCurSite);
             m_alarm.EndConnect();
             return;
         }
@@ -110,7 +109,7 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
         PumpMessages(kStepMs);
         m_alarm.EndConnect();
         if (!currentsite::IsSessionConnected()) {
-            m_window.Connect().DropFailedSlot(fresh);
+            m_window.DropFailedSlot(fresh);
             return;
         }
         m_window.ShowCurrentSite();
@@ -125,7 +124,7 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
     m_window.SetSearchReady(false);
 
     // The site's alarm sound for its time, or the sound of an unknown site.
-    if (m_window.Connect().ConnectFinished())
+    if (m_window.IsConnectFinished())
         SoundAlarm(siteId);
 
     if (m_window.IsSearchLayout()) {
@@ -163,4 +162,9 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
         PumpMessages(kStepMs);
     }
     m_window.SetSearchReady(true);
+}
+
+void CMainEmergency::LostSiteClosed() {
+    m_window.StopTimer(mainwnd::kEmergencyEndTimer);
+    m_alarm.DisplayEnded();
 }

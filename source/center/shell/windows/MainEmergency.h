@@ -10,15 +10,15 @@
 #pragma once
 
 #include "source/center/common/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowNotices.h"
 
 #include <cstdint>
 #include <string>
 
 class CEmergencyAlarm;
-class CMainConnect;
 struct EMERGENCY_RECORD;
 
-class CMainEmergency {
+class CMainEmergency : private CMainWindowNotices::Subscriber {
 public:
     // What the alarm's steps need of the main window, all on the window's thread.
     class Window : public CMainWindowCalls {
@@ -46,9 +46,15 @@ public:
         virtual bool LoadAutoLink(const std::string& siteId) = 0;
         // Latches the camera's button (0-15) and runs its command, unless it is latched already.
         virtual void LatchCamera(int camera) = 0;
+        // The slot opened for an alarm's connection that failed is dropped as the connections
+        // drop one; the connection procedures' word that a connection has finished.
+        virtual void DropFailedSlot(int slot) = 0;
+        virtual bool IsConnectFinished() = 0;
     };
 
-    CMainEmergency(Window& window, CEmergencyAlarm& alarm) : m_window(window), m_alarm(alarm) {}
+    // The part hears of the window's sites from notices: a lost site ends the display armed for it.
+    CMainEmergency(Window& window, CEmergencyAlarm& alarm, CMainWindowNotices& notices)
+        : m_window(window), m_alarm(alarm), m_subscription(notices, *this) {}
     CMainEmergency(const CMainEmergency&) = delete;
     CMainEmergency& operator=(const CMainEmergency&) = delete;
 
@@ -63,6 +69,9 @@ private:
     // Every context is in use: the alarm sounds and the operator reads why its site is not shown.
     void TellNoFreeContext(const std::string& siteId, const std::string& address);
 
+    void LostSiteClosed() override;
+
     Window& m_window;
     CEmergencyAlarm& m_alarm;
+    CMainWindowNotices::Subscription m_subscription;
 };

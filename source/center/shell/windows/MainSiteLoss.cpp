@@ -5,7 +5,6 @@
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/StationFlags.h"
-#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
@@ -34,7 +33,8 @@ int64_t NowSecs() {
 
 } // namespace
 
-CMainSiteLoss::CMainSiteLoss(Window& window) : m_window(window) {
+CMainSiteLoss::CMainSiteLoss(Window& window, CMainWindowNotices& notices)
+    : m_window(window), m_notices(notices), m_subscription(notices, *this) {
     m_watch.SetAllAlive(NowSecs());
 }
 
@@ -51,8 +51,9 @@ void CMainSiteLoss::StopAutoConnect() {
     m_autoConnect.Stop();
 }
 
-void CMainSiteLoss::AutoConnectSiteClosed(const std::string& siteId) {
-    if (m_autoConnect.IsEnabled())
+void CMainSiteLoss::SiteClosing(const std::string& siteId, bool lost) {
+    // A site closed by hand leaves the list; a lost one is listed again by the handler.
+    if (!lost && m_autoConnect.IsEnabled())
         m_autoConnect.RemoveSite(siteId);
 }
 
@@ -146,10 +147,8 @@ void CMainSiteLoss::OnSessionClosed(intptr_t lParam) {
 
             // The slot closes as the Disconnect command closes it, the site kept for the automatic
             // connection; with other sites open, the lost site's cameras leave the mosaic one by one.
-            m_window.Connect().CloseSiteSlot(
-                {.cameraWaitMs = g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0, .leaveAutoConnect = false});
-            m_window.Connect().SettleAfterSlotClosed();
-            m_window.EndEmergencyDisplay();
+            m_window.CloseLostSite(g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0);
+            m_notices.LostSiteClosed();
 
             if (autoConnect && m_autoConnect.IsRunning()) {
                 m_autoConnect.AddSite(&item, true);

@@ -7,15 +7,14 @@
 #pragma once
 
 #include "source/center/common/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowNotices.h"
 #include "source/center/connect/AutoConnectList.h"
 #include "source/center/shell/SiteLossWatch.h"
 
 #include <cstdint>
 #include <string>
 
-class CMainConnect;
-
-class CMainSiteLoss {
+class CMainSiteLoss : private CMainWindowNotices::Subscriber {
 public:
     // What the handlers need of the main window, all on the window's thread.
     class Window : public CMainWindowCalls {
@@ -29,13 +28,15 @@ public:
         virtual void CloseSetupSheet() = 0;
         // The auto-login user of the site, for the operator's text.
         virtual std::string AutoLinkUserName(const std::string& siteName) = 0;
-        // A lost site ends the emergency display armed for it.
-        virtual void EndEmergencyDisplay() = 0;
         virtual void HideAuxCommandWindow() = 0;
         // A connect command runs.
         virtual bool IsConnecting() = 0;
         // Disconnects the current site without asking (the Disconnect command's quiet branch).
         virtual void DisconnectCurrentSiteQuietly() = 0;
+        // The current slot closes as the Disconnect command closes it, its site kept for the
+        // automatic connection, each of its cameras leaving the mosaic cameraWaitMs after the last,
+        // and the window settles after the close as after the command's.
+        virtual void CloseLostSite(uint32_t cameraWaitMs) = 0;
         // After a silent site was dropped with the current session still connected: the mosaic's
         // cells to the viewers and the multi-site control again and its video asked again.
         virtual void ResumeMosaic(bool mosaicWasOn) = 0;
@@ -45,7 +46,9 @@ public:
     // Sites older than this version send no alive notice.
     static constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
 
-    explicit CMainSiteLoss(Window& window);
+    // The part hears of the window's sites from notices (an adopted site is alive now, a site
+    // closed by hand leaves the automatic connection list) and tells them a lost site's close.
+    CMainSiteLoss(Window& window, CMainWindowNotices& notices);
     CMainSiteLoss(const CMainSiteLoss&) = delete;
     CMainSiteLoss& operator=(const CMainSiteLoss&) = delete;
 
@@ -57,9 +60,7 @@ public:
     CAutoConnectList& AutoConnect() { return m_autoConnect; }
     void StartAutoConnect(CAutoConnectHost& host, const std::string& folder);
     void StopAutoConnect();
-    // For the connect commands: a site closed by hand leaves the list; a camera change of the
-    // current site is kept in its item.
-    void AutoConnectSiteClosed(const std::string& siteId);
+    // A camera change of the current site is kept in its item.
     void AutoConnectCamerasChanged();
 
     // The slot's alive time becomes now (every connect into a slot, every alive notice).
@@ -73,11 +74,15 @@ public:
     void CheckSiteAlive();
 
 private:
+    void SiteAdopted(int slot) override { SetSiteAliveNow(slot); }
+    void SiteClosing(const std::string& siteId, bool lost) override;
     // The reconnection item of the current slot's site.
     void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen);
 
     Window& m_window;
+    CMainWindowNotices& m_notices;
     CSiteLossWatch m_watch;
     CAutoConnectList m_autoConnect;
     uint8_t m_closingSite = 0; // set while the handler closes a site of a given reason
+    CMainWindowNotices::Subscription m_subscription;
 };

@@ -1,5 +1,6 @@
 // The main window's live view part alone, without the window: the order it ends its objects in,
-// the Current screen button's debounce and the cameras it asks of each site for the mosaic's cells.
+// the Current screen button's debounce, the cameras it asks of each site for the mosaic's cells and
+// the mosaic state following the layout the window's notices tell.
 #include "source/center/liveview/windows/LiveViewPart.h"
 
 #include "source/center/liveview/LiveDecodeThread.h"
@@ -74,7 +75,8 @@ protected:
                                            .live = window,
                                            .display = window.DisplayOwners(),
                                            .popup = window,
-                                           .drop = window});
+                                           .drop = window},
+                     notices);
         window.part = &*part;
     }
     void TearDown() override {
@@ -85,8 +87,17 @@ protected:
 
     testing_liveview::ScopedMosaicState mosaic;
     PartWindow window;
+    CMainWindowNotices notices;
     std::optional<CLiveViewPart> part;
 };
+
+TEST_F(LiveViewPartTest, TheMosaicStateFollowsTheLayoutTheWindowsNoticesTell) {
+    ASSERT_FALSE(g_MosaicState.IsSearchLayout());
+    notices.LayoutChanged(true);
+    EXPECT_TRUE(g_MosaicState.IsSearchLayout());
+    notices.LayoutChanged(false);
+    EXPECT_FALSE(g_MosaicState.IsSearchLayout());
+}
 
 TEST_F(LiveViewPartTest, TheThreadEndsFirstThenTheSitesLiveVideoThenTheViewers) {
     CWnd main;

@@ -1,12 +1,17 @@
 // The site-loss part alone, with a window that records what it is asked: a close that comes while
 // the connect dialog is open waits for the dialog, however often the retry timer looks, and runs
-// once, with its reason, when the dialog has closed.
+// once, with its reason, when the dialog has closed; a site the window's notices call adopted is
+// alive from then on.
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 
+#include "platform/base/Clock.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,11 +31,10 @@ public:
     std::string AutoLinkUserName(const std::string&) override { return {}; }
     SiteHandle CurrentSite() override { return {}; }
     bool MakeSiteCurrent(int) override { return false; }
-    CMainConnect& Connect() override { throw std::logic_error("no slot closes in these cases"); }
-    void EndEmergencyDisplay() override {}
     void HideAuxCommandWindow() override { ++handlerRuns; } // the last step of every run
     bool IsConnecting() override { return false; }
     void DisconnectCurrentSiteQuietly() override {}
+    void CloseLostSite(uint32_t) override { throw std::logic_error("no slot closes in these cases"); }
     void ResumeMosaic(bool) override {}
     void UpdateConnectionView() override {}
 
@@ -56,7 +60,8 @@ private:
 TEST(MainSiteLoss, ACloseWhileTheConnectDialogIsOpenRunsOnceTheDialogHasClosed) {
     ConnectDialog dialog(true);
     RecordingWindow window;
-    CMainSiteLoss loss(window);
+    CMainWindowNotices notices;
+    CMainSiteLoss loss(window, notices);
 
     loss.OnSessionClosed(0);
     const std::vector<std::pair<UINT_PTR, uint32_t>> retry{
@@ -77,4 +82,17 @@ TEST(MainSiteLoss, ACloseWhileTheConnectDialogIsOpenRunsOnceTheDialogHasClosed) 
     loss.OnRetryTimer(mainwnd::kSessionClosedRetryTimer);
     EXPECT_EQ(window.handlerRuns, 1) << "and is not run again";
     EXPECT_TRUE(window.commands.empty());
+}
+
+TEST(MainSiteLoss, ASiteTheNoticesCallAdoptedIsAliveNow) {
+    RecordingWindow window;
+    CMainWindowNotices notices;
+    CMainSiteLoss loss(window, notices);
+    const int64_t now = std::chrono::system_clock::to_time_t(plat::Now());
+    loss.Watch().SetAlive(2, now - 3600);
+    ASSERT_TRUE(loss.Watch().IsSilent(2, now));
+
+    notices.SiteAdopted(2);
+    EXPECT_FALSE(loss.Watch().IsSilent(2, now)) << "the adopted slot's alive time is now";
+    EXPECT_FALSE(loss.Watch().IsSilent(2, now + 1));
 }

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -36,7 +35,6 @@ public:
     void RunCommand(int) override {}
     SiteHandle CurrentSite() override { return {}; }
     bool MakeSiteCurrent(int) override { return false; }
-    CMainConnect& Connect() override { throw std::logic_error("the sliders connect nothing"); }
     bool IsPopupMode() override { return true; }
     bool IsSkinned() override { return true; }
     bool IsPlaybackHeld() override { return false; }

@@ -5,7 +5,10 @@
 #include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "platform/ui/ProgressCtrl.h"
+#include "source/center/common/windows/BusyDlg.h"
 #include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/liveview/PictureNameTables.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"

@@ -22,6 +22,7 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"

@@ -1,0 +1,50 @@
+// What happens to the main window's sites and to its layout, announced once by the part or the
+// window that made it happen and heard by every part that subscribed, each reacting on its own: a
+// site adopted (connected and made current), a site's slot about to close (by hand or lost), a
+// lost site closed, the search layout opened or left. A part's Window interface is kept for its
+// questions; the reactions to a site's life and to the layout are these notices. All on the
+// window's thread; subscribers are told in the order they subscribed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CMainWindowNotices {
+public:
+    class Subscriber {
+    public:
+        virtual ~Subscriber() = default;
+        // The site of slot was connected and is the current site.
+        virtual void SiteAdopted(int /*slot*/) {}
+        // The current site's slot closes: by hand (the Disconnect command, another program's
+        // request, a failed connection) or because its link was lost.
+        virtual void SiteClosing(const std::string& /*siteId*/, bool /*lost*/) {}
+        // A lost site's slot has closed and the window has settled after it.
+        virtual void LostSiteClosed() {}
+        // The window takes its search layout (search) or its live layout again, before it places
+        // its controls for it.
+        virtual void LayoutChanged(bool /*search*/) {}
+    };
+
+    // Subscribed for as long as it lives.
+    class Subscription {
+    public:
+        Subscription(CMainWindowNotices& notices, Subscriber& subscriber);
+        ~Subscription();
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+
+    private:
+        CMainWindowNotices& m_notices;
+        Subscriber& m_subscriber;
+    };
+
+    void SiteAdopted(int slot);
+    void SiteClosing(const std::string& siteId, bool lost);
+    void LostSiteClosed();
+    void LayoutChanged(bool search);
+
+private:
+    template <class Call> void Tell(Call call);
+    std::vector<Subscriber*> m_subscribers;
+};

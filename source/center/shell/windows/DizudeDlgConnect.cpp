@@ -1,0 +1,155 @@
+// The window's side of its connections (connect/windows/MainConnect.h): what the part reaches of
+// the window, and the commands, notices and messages the window hands to it.
+#include "source/center/connect/windows/MainConnect.h"
+#include "source/center/shell/windows/DizudeDlgPartWindow.h"
+
+#include "platform/ui/WinApp.h"
+#include "source/center/common/windows/WarningDlg.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/shell/windows/DizudeOptionsLink.h"
+
+namespace {
+
+// The window's buttons the connections name, in CMainConnect::Window::Button's order.
+constexpr int kConnectButtonIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_FAVORITES, IDC_CURRENT_SCREEN,
+                                     IDC_SEARCH,  IDC_SETUP,      IDC_PLAY_STOP, IDC_PLAY_FIRST + 2};
+
+} // namespace
+
+class CDizudeDlg::ConnectWindow : public CDizudeDlg::PartWindow<CMainConnect::Window> {
+public:
+    using PartWindow::PartWindow;
+
+    static int Id(Button button) { return kConnectButtonIds[static_cast<size_t>(button)]; }
+
+    CWnd& Frame() override { return m_dlg; }
+    CSessionMainWindow& SessionWindow() override { return m_dlg; }
+    void Press(Button button) override { m_dlg.RunCommand(Id(button)); }
+    void ResetPress(Button button) override {
+        if (CSkinButton* skin = m_dlg.GetSkinButton(Id(button)))
+            skin->ResetPress();
+    }
+    void EnableButton(Button button, bool enable) override {
+        if (CWnd* w = m_dlg.GetDlgItem(Id(button)))
+            w->EnableWindow(enable ? TRUE : FALSE);
+    }
+    CSkinButton* CameraButton(int camera) override { return m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera); }
+    void SetCameraButton(bool on, int camera) override { m_dlg.SetCameraButton(on, camera); }
+    void LatchCameraButtons(uint16_t mask) override { m_dlg.LatchCameraButtons(mask); }
+    void ShowSiteCameraButtons() override {
+        m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
+    }
+    void EnableCameraButton(int camera, bool enable) override {
+        if (CWnd* w = m_dlg.GetDlgItem(IDC_CAMERA_FIRST + camera))
+            w->EnableWindow(enable ? TRUE : FALSE);
+    }
+    void ToggleSearchCamera(int camera) override {
+        const int id = IDC_SEARCH_CAMERA_FIRST + camera;
+        if (CSkinButton* b = m_dlg.GetSkinButton(id))
+            b->SetLatched(!b->IsLatched());
+        m_dlg.RunCommand(id);
+    }
+    bool IsLanMode() override { return m_dlg.IsLanMode(); }
+    bool IsCommandLineConnect() override { return g_bCommandLineConnect != 0; }
+    bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
+    bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
+    bool IsConnecting() override { return m_dlg.m_bConnecting != 0; }
+    void SetConnecting(bool connecting) override { m_dlg.m_bConnecting = connecting ? 1 : 0; }
+    bool IsModemLineUp() override { return m_dlg.m_bModemLineConnected != 0; }
+    void SetModemLineUp(bool up) override { m_dlg.m_bModemLineConnected = up ? 1 : 0; }
+    bool IsAlarmConnected() override { return m_dlg.m_Emergency.IsAlarmConnected(); }
+    void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
+    void ResetIdleView() override { m_dlg.ResetIdleView(); }
+    void SetConnectedFace(bool connected) override { m_dlg.SetConnectedFace(connected); }
+    void RedrawPanels() override { m_dlg.RedrawPanels(); }
+    void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
+    void SetTitle(const std::string& title) override { m_dlg.Title().Set(title); }
+    void TellWhyNothingChanged(const std::string& text) override {
+        m_dlg.TellWhyNothingChanged(text.c_str());
+    }
+    // The connection's warnings make the warning window when it is not there yet.
+    void ShowWarning(const std::string& text) override {
+        if (!m_dlg.m_pWarningDlg) {
+            auto warning = std::make_unique<CWarningDlg>(&m_dlg);
+            if (!warning->Create(&m_dlg))
+                return;
+            m_dlg.m_pWarningDlg = std::move(warning);
+        }
+        auto* warning = static_cast<CWarningDlg*>(m_dlg.m_pWarningDlg.get());
+        warning->SetMessage(text);
+        warning->ShowWindow(SW_SHOW);
+        warning->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    void HideAuxCommandWindow() override {
+        if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
+            m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    }
+    void DropPtzPanel() override {
+        if (!m_dlg.m_bPtzPanel)
+            return;
+        m_dlg.m_bPtzPanel = 0;
+        g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
+        m_dlg.CreateSkinControls(FALSE);
+    }
+    bool LeaveCurrentScreen() override { return m_dlg.LeaveCurrentScreen(); }
+    void ReturnToMosaic() override { m_dlg.ReturnToMosaic(); }
+    void ResumeMosaicAfterClose(bool mosaicOn) override { m_dlg.ResumeMosaicAfterClose(mosaicOn); }
+    void RequestCurrentScreenVideo(int count) override { m_dlg.RequestCurrentScreenVideo(count); }
+    void EndLiveView() override { m_dlg.EndLiveView(); }
+    void RemoveMosaicCamera(int camera) override { m_dlg.LiveCalls().MultiSiteRemoveCamera(camera); }
+    void RedrawViewers() override { m_dlg.LiveCalls().ViewerRedrawAll(); }
+    void CloseViewers() override { m_dlg.LiveCalls().ViewersCloseAll(); }
+    void EnableVideoWindow() override { m_dlg.LiveCalls().EnableVideoWindow(true); }
+    void TakeCurrentSiteUser() override { m_dlg.TakeCurrentSiteUser(); }
+    void SaveCameraList() override { m_dlg.SaveCameraList(); }
+    void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
+        m_dlg.SiteList().SaveQtxSiteId(siteId, qtxId);
+    }
+    CAutoConnectList& AutoConnect() override { return m_dlg.SiteLoss().AutoConnect(); }
+    CMainConnectCalls& ConnectCalls() override { return m_dlg.ConnectCalls(); }
+    void EndLastCompanion() override { m_dlg.Companions().EndLastStarted(); }
+    CLocalOptionsHost& OptionsHost() override { return *m_dlg.m_pOptionsLink; }
+    void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
+        m_dlg.m_pOptionsLink->TakeDisplayOptions(reconnectSec, flags);
+    }
+    void EndSwitchRequest() override {
+        if (auto* app = dynamic_cast<CDizudeApp*>(AfxGetApp()))
+            app->m_bSwitchD = 0;
+    }
+    void CommandLineSite(std::string& siteId, std::string& address, std::string& name) override {
+        if (auto* app = dynamic_cast<CDizudeApp*>(AfxGetApp())) {
+            const auto field = [&](int i) {
+                return std::string(app->m_aszWebFields[i], strnlen(app->m_aszWebFields[i], kWebFieldSize));
+            };
+            siteId = field(0);
+            address = field(1);
+            name = field(2);
+        }
+    }
+    void CloseCommand() override { m_dlg.OnCloseCommand(); }
+    bool HasSearchPanel() override { return m_dlg.GetSearchPanelDlg() != nullptr; }
+    void MoveSearchToTime(const CVTime& time) override { m_dlg.Search().MoveSearchToTime(time); }
+    void SetSearchPanelCameras(int16_t mask) override { m_dlg.Search().SetSearchCameras(mask); }
+};
+
+void CDizudeDlg::MakeConnect() {
+    auto& window = KeepPartWindow(std::make_unique<ConnectWindow>(*this));
+    m_pConnect = std::make_unique<CMainConnect>(window, m_ConnectRoad, m_Notices, m_Playback, m_listSites,
+                                                m_LiveView.FrameQueue());
+    m_pOwnConnectCalls =
+        std::make_unique<CMainConnectCalls>(*m_pConnect, m_SiteList.Sites(), m_AutoLink.List());
+    m_pConnectCalls = m_pOwnConnectCalls.get();
+    MapCommand(IDC_CONNECT, [this] { m_pConnect->OnConnect(); });
+    MapCommand(IDC_DISCONNECT, [this] { m_pConnect->OnDisconnect(); });
+    MapCommand(IDC_FAVORITES, [this] { m_pConnect->OnFavorites(); });
+    MapNotify(NM_DBLCLK, IDC_SITE_LIST, [this](NMHDR* h, LRESULT* r) { m_pConnect->OnSiteListDblClk(h, r); });
+    MapNotify(NM_CUSTOMDRAW, IDC_SITE_LIST,
+              [this](NMHDR* h, LRESULT* r) { m_pConnect->OnSiteListCustomDraw(h, r); });
+    MapMessage(WM_ACTIVATE_PROGRAM,
+               [this](WPARAM w, LPARAM l) { return m_pConnect->OnActivateProgramMessage(w, l); });
+    MapMessage(mainwnd::WM_MAIN_ROAD_FREE, [this](WPARAM, LPARAM) -> LRESULT {
+        m_ConnectRoad.RunWaiting();
+        return 0;
+    });
+}
