@@ -99,6 +99,11 @@ void FakeSite::AcceptLoop() {
             }
             Register(std::move(socket), video);
         }
+        {
+            std::lock_guard lock(m_lock);
+            ++m_acceptPasses;
+        }
+        m_changed.notify_all();
     }
 }
 
@@ -284,9 +289,19 @@ bool FakeSite::OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame) {
     std::unique_ptr<LiveStream> ended;
     bool changed = false;
     {
-        std::lock_guard lock(m_lock);
-        auto pair = m_videoOf.find(&link);
-        std::shared_ptr<SiteConnection> video = pair == m_videoOf.end() ? nullptr : pair->second.lock();
+        std::unique_lock lock(m_lock);
+        // A client's video link connects before its login, yet the accept loop may not have taken
+        // it in when a busy machine runs the login and the request first: a whole pass of the loop
+        // that begins after the request brings it in, a client without one waits no longer.
+        const uint64_t pass = m_acceptPasses;
+        std::shared_ptr<SiteConnection> video;
+        const auto paired = [&] {
+            auto pair = m_videoOf.find(&link);
+            video = pair == m_videoOf.end() ? nullptr : pair->second.lock();
+            return video || m_acceptPasses >= pass + 2 || !m_running.load();
+        };
+        while (!paired())
+            m_changed.wait_for(lock, std::chrono::milliseconds(kAcceptSliceMs));
         if (!video)
             return false;
         auto it = m_live.find(video.get());

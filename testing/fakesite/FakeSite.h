@@ -141,6 +141,7 @@ private:
     std::vector<std::shared_ptr<SiteConnection>> m_links;
     // Each control link's video link, paired as they were accepted.
     std::map<const SiteConnection*, std::weak_ptr<SiteConnection>> m_videoOf;
+    uint64_t m_acceptPasses = 0; // passes of the accept loop over both ports, done
     std::map<const SiteConnection*, std::unique_ptr<LiveStream>> m_live; // by video link
     uint64_t m_liveSentBefore = 0; // frames of live streams that have ended
     std::vector<ReceivedFrame> m_received;

@@ -38,6 +38,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -194,6 +195,51 @@ bool PortAnswers(unsigned port) {
     ::close(s);
     return connected;
 }
+
+// The socket listening on a port of this machine, as the kernel's tables of TCP sockets name it:
+// by its inode, which stays its own while the socket exists. A program that takes the port once it
+// is free gets a socket of another inode, so asking for the inode says whether the socket that
+// listened is closed, whoever listens on the port since.
+class ListeningSocket {
+public:
+    // The socket that listens on 127.0.0.1 and the port now (none found: Inode() is 0).
+    explicit ListeningSocket(unsigned port) {
+        // The table writes the address as the number its bytes in network order make here.
+        char wanted[32];
+        std::snprintf(wanted, sizeof wanted, "%08X:%04X", unsigned(htonl(INADDR_LOOPBACK)), port);
+        ForEachSocket([&](const std::string& local, const std::string& state, unsigned long inode) {
+            if (state == kListen && local == wanted)
+                m_inode = inode;
+        });
+    }
+    unsigned long Inode() const { return m_inode; }
+    // Whether the socket is gone: closed by the program that opened it and every one that inherited it.
+    bool IsClosed() const {
+        bool found = false;
+        ForEachSocket(
+            [&](const std::string&, const std::string&, unsigned long inode) { found |= inode == m_inode; });
+        return !found;
+    }
+
+private:
+    static constexpr const char* kListen = "0A";
+    template <typename Visit> static void ForEachSocket(Visit visit) {
+        for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+            std::ifstream in(table);
+            std::string line;
+            std::getline(in, line); // the heading
+            while (std::getline(in, line)) {
+                std::istringstream fields(line);
+                std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+                unsigned long inode = 0;
+                if (fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                    timeout >> inode)
+                    visit(local, state, inode);
+            }
+        }
+    }
+    unsigned long m_inode = 0;
+};
 
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
@@ -395,11 +441,13 @@ TEST_F(DemoTest, WithoutABuiltClientTheSiteRunsUntilInterrupted) {
               "client: " + missing.string() + " is not built yet; the site runs until Ctrl-C");
     EXPECT_TRUE(PortAnswers(control));
     EXPECT_TRUE(PortAnswers(video));
+    const ListeningSocket site(control);
+    ASSERT_NE(site.Inode(), 0u);
     demo.Interrupt();
     EXPECT_EQ(demo.Finish(kEndingLine), 0);
     const std::vector<std::string> tail(demo.Lines().end() - 2, demo.Lines().end());
     EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted", "site: stopped"}));
-    EXPECT_FALSE(PortAnswers(control));
+    EXPECT_TRUE(site.IsClosed()) << "the site's control socket outlived the demo";
 }
 
 TEST_F(DemoTest, AnInterruptionEndsAClientThatStays) {
@@ -430,6 +478,8 @@ TEST_F(DemoTest, TheStatusMonitorWatchesTheDemoRecorder) {
     ASSERT_TRUE(demo.LineStartingWith("monitor: the status monitor watches DEMO01", kClientLiveLine));
     // Probed only now: the demo takes any station on the port for the monitor, this probe too.
     EXPECT_TRUE(PortAnswers(port));
+    const ListeningSocket statusSide(port);
+    ASSERT_NE(statusSide.Inode(), 0u);
     demo.Interrupt();
     EXPECT_EQ(demo.Finish(kEndingLine), 0);
     SCOPED_TRACE(Joined(demo.Lines()));
@@ -437,7 +487,8 @@ TEST_F(DemoTest, TheStatusMonitorWatchesTheDemoRecorder) {
     EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted",
                                               "monitor: ended with code 0", // it ends in order when asked
                                               "status: stopped", "site: stopped"}));
-    EXPECT_FALSE(PortAnswers(port));
+    // The status side's socket is closed, not only the demo ended: no program it started holds it.
+    EXPECT_TRUE(statusSide.IsClosed()) << "the status side's socket outlived the demo";
     // The monitor took the site it was handed and said where it runs.
     EXPECT_FALSE(fs::exists(station / "CorvinaDConnect.dat"));
     EXPECT_TRUE(fs::exists(station / "Corvina.pid"));
