@@ -196,10 +196,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 const std::string id = StoreSiteId(site.store);
                 m_window.SetModemLineUp(true);
                 m_notices.SiteAdopted(g_nCurSite);
-                if (site.store && site.store->m_bHwLoaded)
-                    m_window.ShowSiteCameraButtons();
-                m_window.SetConnectedFace(true);
-                m_window.RedrawPanels();
+                m_window.ShowDialedSite(site.store && site.store->m_bHwLoaded);
                 AcceptAutoLogin(id);
             }
             m_window.SetConnecting(false);

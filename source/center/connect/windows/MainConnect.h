@@ -59,12 +59,11 @@ public:
         virtual void ResetPress(Button button) = 0;
         virtual void EnableButton(Button button, bool enable) = 0;
         // The camera buttons (camera 0-15): the button; latched or released and its command run;
-        // every camera of the mask latched and run; shown for the current site's cameras; enabled
-        // or disabled. A search camera button is flipped and its command run.
+        // every camera of the mask latched and run; enabled or disabled. A search camera button is
+        // flipped and its command run.
         virtual CSkinButton* CameraButton(int camera) = 0;
         virtual void SetCameraButton(bool on, int camera) = 0;
         virtual void LatchCameraButtons(uint16_t mask) = 0;
-        virtual void ShowSiteCameraButtons() = 0;
         virtual void EnableCameraButton(int camera, bool enable) = 0;
         virtual void ToggleSearchCamera(int camera) = 0;
         // The window's state: the LAN mode, the command-line connect mode, the remote setup sheet,
@@ -83,12 +82,13 @@ public:
         virtual void SetConnecting(bool connecting) = 0;
         virtual void SetModemLineUp(bool up) = 0;
         // The window in line with the current site, its not-connected look, the Connect button's
-        // face, the panels, the status bars, the title, a notice, the warning window (made when
-        // missing) and the PTZ panel's AUX command window.
+        // face, a dialed site connected (the current site's camera buttons shown when asked, the
+        // Connect button's connected face, the panels redrawn), the status bars, the title, a notice, the
+        // warning window (made when missing) and the PTZ panel's AUX command window.
         virtual void UpdateConnectionView() = 0;
         virtual void ResetIdleView() = 0;
         virtual void SetConnectedFace(bool connected) = 0;
-        virtual void RedrawPanels() = 0;
+        virtual void ShowDialedSite(bool showCameras) = 0;
         virtual void ShowStatusBars(bool show) = 0;
         virtual void SetTitle(const std::string& title) = 0;
         virtual void TellWhyNothingChanged(const std::string& text) = 0;

@@ -255,10 +255,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
             const CSiteSetupStore* store = m_window.CurrentSite().store;
             m_window.SetModemLineUp(true);
             m_notices.SiteAdopted(g_nCurSite);
-            if (store && store->m_bHwLoaded)
-                m_window.ShowSiteCameraButtons();
-            m_window.SetConnectedFace(true);
-            m_window.RedrawPanels();
+            m_window.ShowDialedSite(store && store->m_bHwLoaded);
             AcceptAutoLogin(id);
         }
         m_window.SetConnecting(false);

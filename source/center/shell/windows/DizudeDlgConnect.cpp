@@ -41,9 +41,6 @@ public:
     CSkinButton* CameraButton(int camera) override { return m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera); }
     void SetCameraButton(bool on, int camera) override { m_dlg.SetCameraButton(on, camera); }
     void LatchCameraButtons(uint16_t mask) override { m_dlg.LatchCameraButtons(mask); }
-    void ShowSiteCameraButtons() override {
-        m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
-    }
     void EnableCameraButton(int camera, bool enable) override {
         if (CWnd* w = m_dlg.GetDlgItem(IDC_CAMERA_FIRST + camera))
             w->EnableWindow(enable ? TRUE : FALSE);
@@ -68,7 +65,12 @@ public:
     void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
     void ResetIdleView() override { m_dlg.ResetIdleView(); }
     void SetConnectedFace(bool connected) override { m_dlg.SetConnectedFace(connected); }
-    void RedrawPanels() override { m_dlg.RedrawPanels(); }
+    void ShowDialedSite(bool showCameras) override {
+        if (showCameras)
+            m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
+        m_dlg.SetConnectedFace(true);
+        m_dlg.RedrawPanels();
+    }
     void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
     void SetTitle(const std::string& title) override { m_dlg.Title().Set(title); }
     void TellWhyNothingChanged(const std::string& text) override {
