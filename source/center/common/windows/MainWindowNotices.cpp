@@ -28,6 +28,10 @@ void CMainWindowNotices::SiteClosing(const std::string& siteId, bool lost) {
     Tell([&siteId, lost](Subscriber& s) { s.SiteClosing(siteId, lost); });
 }
 
+void CMainWindowNotices::SiteClosed() {
+    Tell([](Subscriber& s) { s.SiteClosed(); });
+}
+
 void CMainWindowNotices::LostSiteClosed() {
     Tell([](Subscriber& s) { s.LostSiteClosed(); });
 }

@@ -61,9 +61,10 @@ private:
 };
 
 CMainConnect::CMainConnect(Window& window, CConnectRoad& road, CMainWindowNotices& notices,
-                           CPlaybackPart& playback, CSortListCtrl& siteList, CFrameQueue& liveFrames)
+                           CPlaybackPart& playback, CSortListCtrl& siteList, CFrameQueue& liveFrames,
+                           CLocalOptionsHost& optionsHost)
     : m_window(window), m_road(road), m_notices(notices), m_playback(playback), m_siteList(siteList),
-      m_liveFrames(liveFrames) {
+      m_liveFrames(liveFrames), m_optionsHost(optionsHost) {
     MakeHost();
 }
 
@@ -175,7 +176,7 @@ void CMainConnect::DropFailedSlot(int slot) {
 
 bool CMainConnect::ConnectSite(bool prepared) {
     // A second Connect while one runs (its dialogs pump messages) does nothing.
-    if (m_window.IsConnecting())
+    if (m_window.Now().connecting)
         return false;
     const CConnectRoad::Span connecting(m_road);
     // A LAN site that is open is replaced by the one to be picked, without asking.
@@ -187,7 +188,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
     bool result = false;
 
     if (!g_bLanMode) {
-        if (!m_window.IsModemLineUp()) {
+        if (!m_window.Now().modemLineUp) {
             m_window.SetConnecting(true);
             if (m_window.ConnectCalls().RunDialInteractive()) {
                 // The site the dial connected, current after its connection.
@@ -195,10 +196,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 const std::string id = StoreSiteId(site.store);
                 m_window.SetModemLineUp(true);
                 m_notices.SiteAdopted(g_nCurSite);
-                if (site.store && site.store->m_bHwLoaded)
-                    m_window.ShowSiteCameraButtons();
-                m_window.SetConnectedFace(true);
-                m_window.RedrawPanels();
+                m_window.ShowDialedSite(site.store && site.store->m_bHwLoaded);
                 AcceptAutoLogin(id);
             }
             m_window.SetConnecting(false);
@@ -221,7 +219,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
     if (!currentsite::IsSessionConnected()) {
         m_window.SetConnecting(true);
         bool connected = false;
-        if (m_window.IsCommandLineConnect()) {
+        if (m_window.Now().commandLineConnect) {
             connected = m_window.ConnectCalls().RunConnectFromCommandLine();
             if (connected) {
                 const SiteHandle site = m_window.CurrentSite();
@@ -256,13 +254,13 @@ bool CMainConnect::ConnectSite(bool prepared) {
             CloseSiteContext();
             if (g_nCurSite < 0)
                 OpenSiteContext(&m_window.SessionWindow());
-            g_SiteContexts.SetLanMode(m_window.IsLanMode());
+            g_SiteContexts.SetLanMode(m_window.Now().lanMode);
         }
     } else {
         // A batch adds a site next to the open ones.
-        if (m_window.IsCommandLineConnect() || g_bCurrentScreen)
+        if (m_window.Now().commandLineConnect || g_bCurrentScreen)
             return false;
-        if (!m_window.IsLanMode()) {
+        if (!m_window.Now().lanMode) {
             CloseCurrentSite();
             PostConnectRefresh(StoreSiteId(m_window.CurrentSite().store));
             m_window.SetConnecting(false);
@@ -301,7 +299,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
     if (!currentsite::IsSessionConnected() || g_bCurrentScreen)
         return;
     bool close = true;
-    if (m_window.IsAlarmConnected()) {
+    if (m_window.Now().alarmConnected) {
         m_window.EndLastCompanion();
     } else if (m_bQuietDisconnect || m_road.IsCommandPortForm()) {
         m_window.SaveCameraList();
@@ -383,12 +381,12 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     CloseSiteContext();
     m_window.SetModemLineUp(false);
     m_window.ConnectCalls().RunHangUp();
-    g_SiteContexts.SetLanMode(m_window.IsLanMode());
+    g_SiteContexts.SetLanMode(m_window.Now().lanMode);
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
     if (g_nCurSite < 0) {
         OpenSiteContext(&m_window.SessionWindow());
-        g_SiteContexts.SetLanMode(m_window.IsLanMode());
+        g_SiteContexts.SetLanMode(m_window.Now().lanMode);
     }
     m_window.MakeSiteCurrent(g_nCurSite);
     // With no site left the window takes its not-connected look; a site still open keeps the
@@ -414,37 +412,11 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
 }
 
 void CMainConnect::SettleAfterSlotClosed() {
-    if (g_nCurSite == 0 && !currentsite::IsSessionConnected()) {
-        // No site left: the live pictures end (the slot's close gave the window its
-        // not-connected look).
-        m_window.EndLiveView();
-        m_window.DropPtzPanel();
-        g_MosaicState.SetCurrentScreenMask(0);
-        g_MosaicState.SetCurrentScreen(false);
-    } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
-        m_window.DropPtzPanel();
-        bool anyCameras = false;
-        for (int i = 0; i <= g_nSiteTop && i < kMaxSiteContexts; ++i)
-            if (g_apSiteStore[i] && g_apSiteStore[i]->m_wCameraMask1 != 0)
-                anyCameras = true;
-        if (!anyCameras) {
-            m_window.Press(Window::Button::CurrentScreen);
-            g_MosaicState.SetCurrentScreen(false);
-        }
-    }
-    // The dial-up line was hung up with the slot.
-    if (!g_bLanMode)
-        g_MosaicState.SetCurrentScreenMask(0);
-    if (currentsite::IsSessionConnected()) {
-        m_window.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
-        m_window.RequestCurrentScreenVideo(g_nDivision);
-    }
-    m_window.UpdateConnectionView();
-    m_window.TakeCurrentSiteUser();
+    m_notices.SiteClosed();
 }
 
 bool CMainConnect::ResetConnectionTitle() {
-    if (m_window.IsLanMode()) {
+    if (m_window.Now().lanMode) {
         m_strLinkKind = "LAN";
         g_SiteContexts.SetLanMode(true);
     } else {

@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 
-class CAutoConnectList;
 class CFrameQueue;
 class CLocalOptionsHost;
 class CMainConnectCalls;
@@ -60,46 +59,46 @@ public:
         virtual void ResetPress(Button button) = 0;
         virtual void EnableButton(Button button, bool enable) = 0;
         // The camera buttons (camera 0-15): the button; latched or released and its command run;
-        // every camera of the mask latched and run; shown for the current site's cameras; enabled
-        // or disabled. A search camera button is flipped and its command run.
+        // every camera of the mask latched and run; enabled or disabled. A search camera button is
+        // flipped and its command run.
         virtual CSkinButton* CameraButton(int camera) = 0;
         virtual void SetCameraButton(bool on, int camera) = 0;
         virtual void LatchCameraButtons(uint16_t mask) = 0;
-        virtual void ShowSiteCameraButtons() = 0;
         virtual void EnableCameraButton(int camera, bool enable) = 0;
         virtual void ToggleSearchCamera(int camera) = 0;
         // The window's state: the LAN mode, the command-line connect mode, the remote setup sheet,
-        // the search layout, a connect command running, the dial-up line, an alarm's connection.
-        virtual bool IsLanMode() = 0;
-        virtual bool IsCommandLineConnect() = 0;
-        virtual bool IsSetupSheetOpen() = 0;
-        virtual bool IsSearchLayout() = 0;
-        virtual bool IsConnecting() = 0;
+        // the search layout, a connect command running, the dial-up line, an alarm's connection;
+        // read as it is at the call.
+        struct State {
+            bool lanMode = false;
+            bool commandLineConnect = false;
+            bool setupSheetOpen = false;
+            bool searchLayout = false;
+            bool connecting = false;
+            bool modemLineUp = false;
+            bool alarmConnected = false;
+        };
+        virtual State Now() = 0;
         virtual void SetConnecting(bool connecting) = 0;
-        virtual bool IsModemLineUp() = 0;
         virtual void SetModemLineUp(bool up) = 0;
-        virtual bool IsAlarmConnected() = 0;
         // The window in line with the current site, its not-connected look, the Connect button's
-        // face, the panels, the status bars, the title, a notice, the warning window (made when
-        // missing), the PTZ panel's AUX command window and the PTZ panel's controls, which close.
+        // face, a dialed site connected (the current site's camera buttons shown when asked, the
+        // Connect button's connected face, the panels redrawn), the status bars, the title, a notice, the
+        // warning window (made when missing) and the PTZ panel's AUX command window.
         virtual void UpdateConnectionView() = 0;
         virtual void ResetIdleView() = 0;
         virtual void SetConnectedFace(bool connected) = 0;
-        virtual void RedrawPanels() = 0;
+        virtual void ShowDialedSite(bool showCameras) = 0;
         virtual void ShowStatusBars(bool show) = 0;
         virtual void SetTitle(const std::string& title) = 0;
         virtual void TellWhyNothingChanged(const std::string& text) = 0;
         virtual void ShowWarning(const std::string& text) = 0;
         virtual void HideAuxCommandWindow() = 0;
-        virtual void DropPtzPanel() = 0;
-        // The live view: the mosaic left, back after a view of the window's own, resumed after a
-        // close, its video asked again; the last site's live view ended; a camera of the current
-        // site out of the mosaic; the viewers redrawn or closed; the video window takes input.
+        // The live view: the mosaic left, back after a view of the window's own; a camera of the
+        // current site out of the mosaic; the viewers redrawn or closed; the video window takes
+        // input. (After a slot has closed the window settles on its own: the SiteClosed notice.)
         virtual bool LeaveCurrentScreen() = 0;
         virtual void ReturnToMosaic() = 0;
-        virtual void ResumeMosaicAfterClose(bool mosaicOn) = 0;
-        virtual void RequestCurrentScreenVideo(int count) = 0;
-        virtual void EndLiveView() = 0;
         virtual void RemoveMosaicCamera(int camera) = 0;
         virtual void RedrawViewers() = 0;
         virtual void CloseViewers() = 0;
@@ -108,14 +107,19 @@ public:
         virtual void TakeCurrentSiteUser() = 0;
         virtual void SaveCameraList() = 0;
         virtual void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) = 0;
-        // The automatic connection list.
-        virtual CAutoConnectList& AutoConnect() = 0;
+        // The automatic connection list: whether it is on and running; a site added to it with
+        // the cameras of the mask.
+        struct AutoConnectState {
+            bool enabled = false;
+            bool running = false;
+        };
+        virtual AutoConnectState AutoConnectNow() = 0;
+        virtual void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) = 0;
         // What connects a site (tests stand in for it).
         virtual CMainConnectCalls& ConnectCalls() = 0;
         // The companion program started last ends (an alarm's site is disconnected).
         virtual void EndLastCompanion() = 0;
-        // The local options sheet's host, and the display options a connection brought.
-        virtual CLocalOptionsHost& OptionsHost() = 0;
+        // The display options a connection brought.
         virtual void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) = 0;
         // The application's command line: the handed-over switch is taken; the site of the
         // command-line connect mode.
@@ -132,9 +136,10 @@ public:
     // Makes the connect host, the procedures' windows and the slots' secure-channel records. The
     // part works on the connect road its connections and requests mark (ConnectRoad.h), the
     // playback (an activation's search request), the site list view and the live frame queue the
-    // sessions fill, and tells the window's notices of each site it adopts or closes.
+    // sessions fill, and the local options sheet's host its dialogs open the options with; it tells
+    // the window's notices of each site it adopts or closes.
     CMainConnect(Window& window, CConnectRoad& road, CMainWindowNotices& notices, CPlaybackPart& playback,
-                 CSortListCtrl& siteList, CFrameQueue& liveFrames);
+                 CSortListCtrl& siteList, CFrameQueue& liveFrames, CLocalOptionsHost& optionsHost);
     ~CMainConnect();
     CMainConnect(const CMainConnect&) = delete;
     CMainConnect& operator=(const CMainConnect&) = delete;
@@ -182,11 +187,8 @@ public:
     // deleted, the viewers close with the last site, the context goes (an empty one is opened when
     // none is left, and made current), the dial-up line is hung up and the site's title goes.
     void CloseSiteSlot(const SlotClose& how);
-    // The window brought in line after a slot closed, alike for both ways: with no site left the
-    // live pictures end and the window takes its not-connected look; with the mosaic on and no
-    // cameras of any site in it the mosaic goes off; the remaining sites' mosaic goes on; the
-    // buttons follow the now current site, whose user the window takes; an emergency display
-    // ends with its site.
+    // Tells the window's notices that a slot has closed, alike for both ways: the window settles
+    // after it in line with the site now current.
     void SettleAfterSlotClosed();
     // Drops a slot opened for a connection that failed: its session closed, its context gone, an
     // empty one when none is left, the current slot's session and store current again.
@@ -258,6 +260,7 @@ private:
     CPlaybackPart& m_playback;
     CSortListCtrl& m_siteList;
     CFrameQueue& m_liveFrames;
+    CLocalOptionsHost& m_optionsHost;
     // The connection procedures and the windows they open; they reach the window through the
     // connect host.
     std::unique_ptr<CConnectMainWindow> m_pConnectHost;

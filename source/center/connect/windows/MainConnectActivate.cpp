@@ -113,12 +113,13 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         m_window.ConnectCalls().RunConnectToSite(site);
         m_window.ConnectCalls().LoadAutoLink(id);
         m_window.UpdateConnectionView();
-        if (!m_window.IsLanMode()) {
+        if (!m_window.Now().lanMode) {
             m_window.SetModemLineUp(true);
             m_window.SetConnectedFace(true);
         }
     }
-    if (!currentsite::IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_window.IsSearchLayout())
+    if (!currentsite::IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 ||
+        m_window.Now().searchLayout)
         return;
     if (!OpenSiteContext(&m_window.SessionWindow()))
         return;
@@ -132,11 +133,11 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         m_window.MakeSiteCurrent(fresh);
         ShutdownCurrentSession();
         CloseSiteContext();
-        if (m_window.IsSetupSheetOpen())
+        if (m_window.Now().setupSheetOpen)
             return;
         if (slot == g_nCurSite) {
             m_window.UpdateConnectionView();
-        } else if (!m_window.IsSearchLayout()) {
+        } else if (!m_window.Now().searchLayout) {
             m_window.MakeSiteCurrent(slot);
             m_window.UpdateConnectionView();
             m_window.RedrawViewers();
@@ -154,9 +155,9 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
 void CMainConnect::CarryOutActivationRequest() {
     if (m_bLiveRequest) {
         m_bLiveRequest = 0;
-        if (m_window.IsSetupSheetOpen())
+        if (m_window.Now().setupSheetOpen)
             return;
-        if (m_window.IsSearchLayout())
+        if (m_window.Now().searchLayout)
             m_window.CloseCommand();
         RequestedCamera requested{};
         const bool there = std::filesystem::exists(WorkingFile(kRequestedCameraFile));
@@ -171,11 +172,11 @@ void CMainConnect::CarryOutActivationRequest() {
         RequestedCamera requested{};
         if (!ReadRequestedCamera(requested))
             return;
-        if (requested.camera < 1 || requested.camera > 16 || m_window.IsSetupSheetOpen())
+        if (requested.camera < 1 || requested.camera > 16 || m_window.Now().setupSheetOpen)
             return;
         if (g_bCurrentScreen)
             m_window.Press(Window::Button::CurrentScreen);
-        if (!m_window.IsSearchLayout()) {
+        if (!m_window.Now().searchLayout) {
             m_bActivationSearch = true;
             m_window.Press(Window::Button::Search);
             m_bActivationSearch = false;
@@ -213,9 +214,9 @@ void CMainConnect::CarryOutActivationRequest() {
         m_bSetupRequest = 0;
         if (g_bCurrentScreen)
             m_window.Press(Window::Button::CurrentScreen);
-        else if (m_window.IsSearchLayout())
+        else if (m_window.Now().searchLayout)
             m_window.CloseCommand();
-        else if (m_window.IsSetupSheetOpen())
+        else if (m_window.Now().setupSheetOpen)
             return;
         m_window.Press(Window::Button::Setup);
     }

@@ -35,7 +35,7 @@ public:
     void CloseCurrentSite() override { m_part.CloseCurrentSite(); }
     void SetConnectFinished(int value) override { m_part.m_bConnectFinished = value; }
     int GetConnectFinished() override { return m_part.m_bConnectFinished; }
-    bool IsConnecting() override { return m_window.IsConnecting(); }
+    bool IsConnecting() override { return m_window.Now().connecting; }
     void ClearConnecting() override { m_window.SetConnecting(false); }
     CSecureChInfo* GetSecureChInfo(int slot) override {
         if (slot < 0 || slot >= kMaxSiteContexts || !m_part.m_pSecureChInfo)
@@ -51,21 +51,18 @@ public:
         m_window.SaveQtxSiteId(siteId, qtxId);
     }
     int GetOemType() override { return ::GetOemType(); }
-    bool IsLanConnection() override { return m_window.IsLanMode(); }
-    bool IsCommandLineConnect() override { return m_window.IsCommandLineConnect(); }
+    bool IsLanConnection() override { return m_window.Now().lanMode; }
+    bool IsCommandLineConnect() override { return m_window.Now().commandLineConnect; }
     void GetCommandLineSite(std::string& siteId, std::string& address, std::string& name) override {
         siteId.clear();
         address.clear();
         name.clear();
         m_window.CommandLineSite(siteId, address, name);
     }
-    bool IsAutoConnectEnabled() override { return m_window.AutoConnect().IsEnabled(); }
-    bool IsAutoConnectRunning() override { return m_window.AutoConnect().IsRunning(); }
+    bool IsAutoConnectEnabled() override { return m_window.AutoConnectNow().enabled; }
+    bool IsAutoConnectRunning() override { return m_window.AutoConnectNow().running; }
     void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) override {
-        tagAUTO_CONNECT_ITEM item{};
-        item.SiteInfo = site;
-        item.wCameraMask = cameraMask;
-        m_window.AutoConnect().Add(&item, 0);
+        m_window.AddAutoConnectSite(site, cameraMask);
     }
     void HangUpLine() override { m_part.m_Connect.HangUp(); }
     void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
@@ -81,7 +78,7 @@ void CMainConnect::MakeHost() {
     m_pSecureChInfo = std::make_unique<CSecureChInfo[]>(kMaxSiteContexts);
     m_pConnectHost = std::make_unique<Host>(*this, m_window);
     auto windows = std::make_unique<CConnectDialogs>(&m_window.Frame(), m_pConnectHost.get());
-    windows->SetOptionsHost(&m_window.OptionsHost(), GetOemType(), IsLiteType() != 0);
+    windows->SetOptionsHost(&m_optionsHost, GetOemType(), IsLiteType() != 0);
     m_pConnectWindows = std::move(windows);
     m_Connect.SetHost(m_pConnectHost.get(), m_pConnectWindows.get());
 }

@@ -167,7 +167,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     const CConnectRoad::Span connecting(m_road);
     if (currentsite::IsSessionConnected() && !m_bAutoLinkStart)
         CloseCurrentSiteQuietly();
-    if (m_window.IsConnecting())
+    if (m_window.Now().connecting)
         return;
     const std::string id = SiteIdText(site);
     auto finish = [this] {
@@ -179,9 +179,9 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     if (g_bLanMode) {
         m_window.LeaveCurrentScreen();
         if (currentsite::IsSessionConnected()) {
-            if (m_window.IsCommandLineConnect() || g_bCurrentScreen)
+            if (m_window.Now().commandLineConnect || g_bCurrentScreen)
                 return;
-            if (!m_window.IsLanMode()) {
+            if (!m_window.Now().lanMode) {
                 CloseCurrentSite();
                 m_window.UpdateConnectionView();
                 if (!m_bAutoLinkStart)
@@ -209,7 +209,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
         } else {
             m_window.SetConnecting(true);
             bool connected = false;
-            if (m_window.IsCommandLineConnect()) {
+            if (m_window.Now().commandLineConnect) {
                 connected = m_window.ConnectCalls().RunConnectFromCommandLine();
                 if (connected) {
                     const SiteHandle opened = m_window.CurrentSite();
@@ -241,7 +241,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                 CloseSiteContext();
                 if (g_nCurSite < 0)
                     OpenSiteContext(&m_window.SessionWindow());
-                g_SiteContexts.SetLanMode(m_window.IsLanMode());
+                g_SiteContexts.SetLanMode(m_window.Now().lanMode);
             }
         }
         m_window.ResetPress(Window::Button::Connect);
@@ -249,16 +249,13 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
         return;
     }
 
-    if (!m_window.IsModemLineUp()) {
+    if (!m_window.Now().modemLineUp) {
         m_window.SetConnecting(true);
         if (m_window.ConnectCalls().RunDialSite(site)) {
             const CSiteSetupStore* store = m_window.CurrentSite().store;
             m_window.SetModemLineUp(true);
             m_notices.SiteAdopted(g_nCurSite);
-            if (store && store->m_bHwLoaded)
-                m_window.ShowSiteCameraButtons();
-            m_window.SetConnectedFace(true);
-            m_window.RedrawPanels();
+            m_window.ShowDialedSite(store && store->m_bHwLoaded);
             AcceptAutoLogin(id);
         }
         m_window.SetConnecting(false);

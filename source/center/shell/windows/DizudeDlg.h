@@ -400,6 +400,8 @@ protected:
     // answerers are kept together, made before their parts and gone after them all ---
     std::vector<std::unique_ptr<CMainWindowCalls>> m_partWindows;
     CMainWindowNotices m_Notices; // what happens to the sites and the layout, told to subscribers
+    // The connections' answerer settles the window after a slot closed (DizudeDlgConnect.cpp).
+    std::unique_ptr<CMainWindowNotices::Subscription> m_pConnectSettles;
     template <class Answerer> Answerer& KeepPartWindow(std::unique_ptr<Answerer> window);
     template <class PartInterface> class PartWindow;
     template <class PartInterface> class PtzWindow;

@@ -3,7 +3,12 @@
 #include "source/center/shell/windows/DizudeDlgPartWindow.h"
 #include "source/center/shell/windows/MainCommandPort.h"
 
+#include "source/center/common/windows/SkinButton.h"
 #include "source/center/connect/windows/MainConnect.h"
+#include "source/center/connect/windows/MainConnectCalls.h"
+#include "source/center/playback/windows/MainSearch.h"
+#include "source/center/shell/windows/MainSiteList.h"
+#include "source/center/shell/windows/MainWindowIds.h"
 
 // What the command port's forms drive of the window.
 class CDizudeDlg::CommandPortWindow : public CDizudeDlg::PartWindow<CMainCommandPort::Window> {
@@ -14,22 +19,56 @@ public:
         m_dlg.MapMessage(message, std::move(handler));
     }
     HWND Handle() override { return m_dlg.m_hWnd; }
-    bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
-    bool IsPtzPanelOpen() override { return m_dlg.m_bPtzPanel != 0; }
-    bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
-    void EndSiteSearchStep() override { m_dlg.m_bSiteSearchStep = 0; }
+    Views OpenViews() override {
+        return {m_dlg.m_bSearchLayout != 0, m_dlg.m_bPtzPanel != 0, g_bSetupSheetOpen != 0};
+    }
+    void EndSiteSearchStep() override {
+        m_dlg.m_bSiteSearchStep = 0;
+        if (CWnd* up = m_dlg.GetDlgItem(IDC_SEARCH_SITE_UP))
+            up->EnableWindow(TRUE);
+    }
     void OnCurrentScreen() override { m_dlg.OnCurrentScreen(); }
-    void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
     bool JumpToTime(const std::string& text, int thousandths) override {
         return m_dlg.JumpToTime(text, thousandths);
     }
-    CSkinButton* GetSkinButton(int id) override { return m_dlg.GetSkinButton(id); }
-    CWnd* GetDlgItem(int id) override { return m_dlg.GetDlgItem(id); }
-    bool IsPlaying() override { return m_dlg.m_Playback.IsPlaying(); }
-    void EndLastCompanion() override { m_dlg.Companions().EndLastStarted(); }
-    CMainSearch& Search() override { return m_dlg.Search(); }
-    CMainConnectCalls& ConnectCalls() override { return m_dlg.ConnectCalls(); }
-    CMainSiteList& SiteList() override { return m_dlg.SiteList(); }
+    bool LatchCameraButton(int id) override {
+        CSkinButton* button = m_dlg.GetSkinButton(id);
+        if (!button || button->IsLatched())
+            return false;
+        button->SetLatched(true);
+        return true;
+    }
+    void StopPlaying() override {
+        if (m_dlg.m_Playback.IsPlaying())
+            m_dlg.RunCommand(IDC_PLAY_STOP);
+    }
+    void SwitchToOpenSite(int slot) override {
+        m_dlg.MakeSiteCurrent(slot);
+        m_dlg.UpdateConnectionView();
+        m_dlg.Companions().EndLastStarted();
+    }
+    bool PlayWhenSearchOpens(const std::string& timeJump, int thousandths,
+                             const std::function<void()>& openSearch) override {
+        CMainSearch& search = m_dlg.Search();
+        search.m_strPendingFindTime = std::to_string(thousandths);
+        search.m_strPendingFindText = timeJump;
+        openSearch();
+        // A Search that stopped early left them: they are no one's to play later.
+        const bool played = search.m_strPendingFindText.empty();
+        search.m_strPendingFindTime.clear();
+        search.m_strPendingFindText.clear();
+        return played;
+    }
+    std::vector<const CSiteItem*> ListedSites() override {
+        std::vector<const CSiteItem*> sites;
+        for (size_t n = 0; n < m_dlg.ConnectCalls().ListedSiteCount(); ++n)
+            sites.push_back(m_dlg.ConnectCalls().ListedSite(n));
+        return sites;
+    }
+    int ConnectionLimit() override { return m_dlg.SiteList().QtxSiteIds().GetConnectionLimit(); }
+    std::string QtxSiteId(const std::string& qtxId) override {
+        return m_dlg.SiteList().QtxSiteIds().FindSiteId(qtxId);
+    }
     void DisconnectCurrentSite() override { m_dlg.Connect().DisconnectSite(true); }
     void ConnectListedSite(const CSiteItem* item) override { m_dlg.Connect().ConnectListedSite(item); }
 };

@@ -5,7 +5,10 @@
 
 #include "platform/ui/WinApp.h"
 #include "source/center/common/windows/WarningDlg.h"
+#include "source/center/liveview/MosaicState.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
 
@@ -17,7 +20,8 @@ constexpr int kConnectButtonIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_FAVORITES,
 
 } // namespace
 
-class CDizudeDlg::ConnectWindow : public CDizudeDlg::PartWindow<CMainConnect::Window> {
+class CDizudeDlg::ConnectWindow : public CDizudeDlg::PartWindow<CMainConnect::Window>,
+                                  public CMainWindowNotices::Subscriber {
 public:
     using PartWindow::PartWindow;
 
@@ -37,9 +41,6 @@ public:
     CSkinButton* CameraButton(int camera) override { return m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera); }
     void SetCameraButton(bool on, int camera) override { m_dlg.SetCameraButton(on, camera); }
     void LatchCameraButtons(uint16_t mask) override { m_dlg.LatchCameraButtons(mask); }
-    void ShowSiteCameraButtons() override {
-        m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
-    }
     void EnableCameraButton(int camera, bool enable) override {
         if (CWnd* w = m_dlg.GetDlgItem(IDC_CAMERA_FIRST + camera))
             w->EnableWindow(enable ? TRUE : FALSE);
@@ -50,19 +51,26 @@ public:
             b->SetLatched(!b->IsLatched());
         m_dlg.RunCommand(id);
     }
-    bool IsLanMode() override { return m_dlg.IsLanMode(); }
-    bool IsCommandLineConnect() override { return g_bCommandLineConnect != 0; }
-    bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
-    bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
-    bool IsConnecting() override { return m_dlg.m_bConnecting != 0; }
+    State Now() override {
+        return {m_dlg.IsLanMode(),
+                g_bCommandLineConnect != 0,
+                g_bSetupSheetOpen != 0,
+                m_dlg.m_bSearchLayout != 0,
+                m_dlg.m_bConnecting != 0,
+                m_dlg.m_bModemLineConnected != 0,
+                m_dlg.m_Emergency.IsAlarmConnected()};
+    }
     void SetConnecting(bool connecting) override { m_dlg.m_bConnecting = connecting ? 1 : 0; }
-    bool IsModemLineUp() override { return m_dlg.m_bModemLineConnected != 0; }
     void SetModemLineUp(bool up) override { m_dlg.m_bModemLineConnected = up ? 1 : 0; }
-    bool IsAlarmConnected() override { return m_dlg.m_Emergency.IsAlarmConnected(); }
     void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
     void ResetIdleView() override { m_dlg.ResetIdleView(); }
     void SetConnectedFace(bool connected) override { m_dlg.SetConnectedFace(connected); }
-    void RedrawPanels() override { m_dlg.RedrawPanels(); }
+    void ShowDialedSite(bool showCameras) override {
+        if (showCameras)
+            m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
+        m_dlg.SetConnectedFace(true);
+        m_dlg.RedrawPanels();
+    }
     void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
     void SetTitle(const std::string& title) override { m_dlg.Title().Set(title); }
     void TellWhyNothingChanged(const std::string& text) override {
@@ -85,18 +93,8 @@ public:
         if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
             m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
     }
-    void DropPtzPanel() override {
-        if (!m_dlg.m_bPtzPanel)
-            return;
-        m_dlg.m_bPtzPanel = 0;
-        g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
-        m_dlg.CreateSkinControls(FALSE);
-    }
     bool LeaveCurrentScreen() override { return m_dlg.LeaveCurrentScreen(); }
     void ReturnToMosaic() override { m_dlg.ReturnToMosaic(); }
-    void ResumeMosaicAfterClose(bool mosaicOn) override { m_dlg.ResumeMosaicAfterClose(mosaicOn); }
-    void RequestCurrentScreenVideo(int count) override { m_dlg.RequestCurrentScreenVideo(count); }
-    void EndLiveView() override { m_dlg.EndLiveView(); }
     void RemoveMosaicCamera(int camera) override { m_dlg.LiveCalls().MultiSiteRemoveCamera(camera); }
     void RedrawViewers() override { m_dlg.LiveCalls().ViewerRedrawAll(); }
     void CloseViewers() override { m_dlg.LiveCalls().ViewersCloseAll(); }
@@ -106,10 +104,17 @@ public:
     void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
         m_dlg.SiteList().SaveQtxSiteId(siteId, qtxId);
     }
-    CAutoConnectList& AutoConnect() override { return m_dlg.SiteLoss().AutoConnect(); }
+    AutoConnectState AutoConnectNow() override {
+        return {m_dlg.SiteLoss().AutoConnect().IsEnabled(), m_dlg.SiteLoss().AutoConnect().IsRunning()};
+    }
+    void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) override {
+        tagAUTO_CONNECT_ITEM item{};
+        item.SiteInfo = site;
+        item.wCameraMask = cameraMask;
+        m_dlg.SiteLoss().AutoConnect().Add(&item, 0);
+    }
     CMainConnectCalls& ConnectCalls() override { return m_dlg.ConnectCalls(); }
     void EndLastCompanion() override { m_dlg.Companions().EndLastStarted(); }
-    CLocalOptionsHost& OptionsHost() override { return *m_dlg.m_pOptionsLink; }
     void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
         m_dlg.m_pOptionsLink->TakeDisplayOptions(reconnectSec, flags);
     }
@@ -131,12 +136,55 @@ public:
     bool HasSearchPanel() override { return m_dlg.GetSearchPanelDlg() != nullptr; }
     void MoveSearchToTime(const CVTime& time) override { m_dlg.Search().MoveSearchToTime(time); }
     void SetSearchPanelCameras(int16_t mask) override { m_dlg.Search().SetSearchCameras(mask); }
+
+    // The window brought in line after a slot closed, by hand or lost alike: with no site left the
+    // live pictures end (the slot's close gave the window its not-connected look); with the
+    // mosaic on and no cameras of any site in it the mosaic goes off; the remaining sites' mosaic
+    // goes on; the buttons follow the now current site, whose user the window takes.
+    void SiteClosed() override {
+        if (g_nCurSite == 0 && !currentsite::IsSessionConnected()) {
+            m_dlg.EndLiveView();
+            DropPtzPanel();
+            g_MosaicState.SetCurrentScreenMask(0);
+            g_MosaicState.SetCurrentScreen(false);
+        } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
+            DropPtzPanel();
+            bool anyCameras = false;
+            for (int i = 0; i <= g_nSiteTop && i < kMaxSiteContexts; ++i)
+                if (g_apSiteStore[i] && g_apSiteStore[i]->m_wCameraMask1 != 0)
+                    anyCameras = true;
+            if (!anyCameras) {
+                Press(Button::CurrentScreen);
+                g_MosaicState.SetCurrentScreen(false);
+            }
+        }
+        // The dial-up line was hung up with the slot.
+        if (!g_bLanMode)
+            g_MosaicState.SetCurrentScreenMask(0);
+        if (currentsite::IsSessionConnected()) {
+            m_dlg.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
+            m_dlg.RequestCurrentScreenVideo(g_nDivision);
+        }
+        m_dlg.UpdateConnectionView();
+        m_dlg.TakeCurrentSiteUser();
+    }
+
+private:
+    // The PTZ panel's controls close.
+    void DropPtzPanel() {
+        if (!m_dlg.m_bPtzPanel)
+            return;
+        m_dlg.m_bPtzPanel = 0;
+        g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
+        m_dlg.CreateSkinControls(FALSE);
+    }
 };
 
 void CDizudeDlg::MakeConnect() {
     auto& window = KeepPartWindow(std::make_unique<ConnectWindow>(*this));
+    m_pConnectSettles = std::make_unique<CMainWindowNotices::Subscription>(m_Notices, window);
     m_pConnect = std::make_unique<CMainConnect>(window, m_ConnectRoad, m_Notices, m_Playback, m_listSites,
-                                                m_LiveView.FrameQueue());
+                                                m_LiveView.FrameQueue(), *m_pOptionsLink);
     m_pOwnConnectCalls =
         std::make_unique<CMainConnectCalls>(*m_pConnect, m_SiteList.Sites(), m_AutoLink.List());
     m_pConnectCalls = m_pOwnConnectCalls.get();

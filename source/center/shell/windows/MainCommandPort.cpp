@@ -7,12 +7,9 @@
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
 #include "source/center/connect/ConnectRoad.h"
-#include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/playback/windows/MainSearch.h"
-#include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 
-#include "source/center/common/windows/SkinButton.h"
 #include "source/center/liveview/MosaicState.h"
 
 #include "libs/playengine/VThreadPlay.h"
@@ -306,24 +303,23 @@ void CMainCommandPort::CarryOut(const cmdport::ParsedCommand& parsed) {
 }
 
 void CMainCommandPort::LeaveViews() {
-    if (m_window.IsSearchLayout())
+    if (m_window.OpenViews().searchLayout)
         return;
-    if (m_window.IsPtzPanelOpen())
+    if (m_window.OpenViews().ptzPanel)
         m_window.RunCommand(IDC_MAIN_CLOSE); // the single-camera view closes
     if (g_bCurrentScreen)
         m_window.OnCurrentScreen();
 }
 
 void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) {
-    if (m_window.IsSetupSheetOpen() || siteId.empty())
+    if (m_window.OpenViews().setupSheet || siteId.empty())
         return;
-    if (m_window.IsSearchLayout()) {
-        if (m_window.IsPlaying())
-            m_window.RunCommand(IDC_PLAY_STOP);
+    if (m_window.OpenViews().searchLayout) {
+        m_window.StopPlaying();
         m_window.RunCommand(IDC_MAIN_CLOSE); // closes the search panel
     }
     LeaveViews();
-    if (!m_window.IsSearchLayout()) {
+    if (!m_window.OpenViews().searchLayout) {
         for (int n = 0; n < kMaxSiteContexts; ++n) {
             m_window.DisconnectCurrentSite();
             if (g_nSiteTop <= 0)
@@ -341,19 +337,15 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
         for (int camera = 0; camera < kCameras; ++camera) {
             if (!(present & (1u << camera)))
                 continue;
-            CSkinButton* button = m_window.GetSkinButton(IDC_CAMERA_FIRST + camera);
-            if (button && !button->IsLatched()) {
-                button->SetLatched(true);
+            if (m_window.LatchCameraButton(IDC_CAMERA_FIRST + camera))
                 m_window.RunCommand(IDC_CAMERA_FIRST + camera);
-            }
         }
         m_window.OnCurrentScreen();
     }
 }
 
 void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
-    for (size_t n = 0; n < m_window.ConnectCalls().ListedSiteCount(); ++n) {
-        const CSiteItem* item = m_window.ConnectCalls().ListedSite(n);
+    for (const CSiteItem* item : m_window.ListedSites()) {
         if (item && !AddressText(item->SiteInfo).empty() &&
             plat::EqualsNoCase(SiteIdText(item->SiteInfo), siteId)) {
             m_window.ConnectListedSite(item);
@@ -380,7 +372,7 @@ void CMainCommandPort::OpenSearchLayoutAndWait() {
     PumpMessages(kShowPauseMs);
     m_window.RunCommand(IDC_SEARCH);
     PumpMessages(kSearchFirstMs);
-    for (int n = 0; n < kSearchWaits && !m_window.IsSearchLayout(); ++n)
+    for (int n = 0; n < kSearchWaits && !m_window.OpenViews().searchLayout; ++n)
         PumpMessages(kShowPauseMs);
 }
 
@@ -396,30 +388,23 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         return; // the current site already
     int slot = -1;
     if (IsSiteOpen(siteId, &slot)) {
-        if (m_window.IsSearchLayout() && m_window.IsPlaying())
-            m_window.RunCommand(IDC_PLAY_STOP);
-        m_window.MakeSiteCurrent(slot);
-        m_window.UpdateConnectionView();
-        m_window.EndLastCompanion();
-        if (!m_window.IsSearchLayout() && m_window.IsPtzPanelOpen())
+        if (m_window.OpenViews().searchLayout)
+            m_window.StopPlaying();
+        m_window.SwitchToOpenSite(slot);
+        if (const Window::Views views = m_window.OpenViews(); !views.searchLayout && views.ptzPanel)
             m_window.RunCommand(IDC_MAIN_CLOSE);
         OpenSearchLayoutAndWait();
         m_window.EndSiteSearchStep();
-        if (CWnd* up = m_window.GetDlgItem(IDC_SEARCH_SITE_UP))
-            up->EnableWindow(TRUE);
         return;
     }
-    if (m_window.IsSearchLayout()) {
-        if (m_window.IsPlaying())
-            m_window.RunCommand(IDC_PLAY_STOP);
+    if (m_window.OpenViews().searchLayout) {
+        m_window.StopPlaying();
         m_window.RunCommand(IDC_MAIN_CLOSE);
     }
     LeaveViews();
-    if (!m_window.IsSearchLayout()) {
+    if (!m_window.OpenViews().searchLayout) {
         // Room within the connection limit for the new site.
-        for (int n = 0;
-             n < kMaxSiteContexts && g_nSiteTop > m_window.SiteList().QtxSiteIds().GetConnectionLimit() - 1;
-             ++n) {
+        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_window.ConnectionLimit() - 1; ++n) {
             m_window.DisconnectCurrentSite();
             if (g_nSiteTop <= 0)
                 break;
@@ -437,16 +422,8 @@ void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& 
         return;
     LeaveViews();
     bool played = false;
-    if (!m_window.IsSearchLayout()) {
-        // The moment waits for the Search command, which plays it as soon as the layout is up.
-        m_window.Search().m_strPendingFindTime = std::to_string(thousandths);
-        m_window.Search().m_strPendingFindText = timeJump;
-        OpenSearchLayoutAndWait();
-        // A Search that stopped early left them: they are no one's to play later.
-        played = m_window.Search().m_strPendingFindText.empty();
-        m_window.Search().m_strPendingFindTime.clear();
-        m_window.Search().m_strPendingFindText.clear();
-    }
+    if (!m_window.OpenViews().searchLayout)
+        played = m_window.PlayWhenSearchOpens(timeJump, thousandths, [this] { OpenSearchLayoutAndWait(); });
     if (!played && currentsite::IsSessionConnected())
         m_window.JumpToTime(timeJump, thousandths);
     if (!playForm)
@@ -466,7 +443,7 @@ void CMainCommandPort::RunPendingFind(const std::string& text, const std::string
 }
 
 void CMainCommandPort::RunFind(const std::string& text) {
-    if (m_window.IsSetupSheetOpen())
+    if (m_window.OpenViews().setupSheet)
         return;
     cmdport::PlaybackFields fields;
     if (!cmdport::ParseFindFields(text, fields) || fields.site.empty() ||
@@ -477,15 +454,16 @@ void CMainCommandPort::RunFind(const std::string& text) {
 }
 
 void CMainCommandPort::RunFdip(const std::string& text) {
-    if (m_window.IsSetupSheetOpen())
+    if (m_window.OpenViews().setupSheet)
         return;
     cmdport::PlaybackFields fields;
     if (!cmdport::ParseFdipFields(text, fields))
         return;
     // Only an address of the site list is ever connected.
     std::string siteId;
-    for (size_t n = 0; n < m_window.ConnectCalls().ListedSiteCount() && siteId.empty(); ++n) {
-        const CSiteItem* item = m_window.ConnectCalls().ListedSite(n);
+    for (const CSiteItem* item : m_window.ListedSites()) {
+        if (!siteId.empty())
+            break;
         if (item && !fields.site.empty() && plat::EqualsNoCase(AddressText(item->SiteInfo), fields.site))
             siteId = SiteIdText(item->SiteInfo);
     }
@@ -496,14 +474,14 @@ void CMainCommandPort::RunFdip(const std::string& text) {
 }
 
 void CMainCommandPort::RunQtx(const std::string& text) {
-    if (m_window.IsSetupSheetOpen())
+    if (m_window.OpenViews().setupSheet)
         return;
     cmdport::QtxFields fields;
     if (!cmdport::ParseQtxFields(text, fields))
         return;
     std::string siteId;
     if (!fields.qtxId.empty())
-        siteId = m_window.SiteList().QtxSiteIds().FindSiteId(fields.qtxId);
+        siteId = m_window.QtxSiteId(fields.qtxId);
     else if (const SiteHandle current = m_window.CurrentSite();
              currentsite::IsSessionConnected() && current.store && current.store->m_pSiteInfo)
         siteId = SiteIdText(*current.store->m_pSiteInfo);

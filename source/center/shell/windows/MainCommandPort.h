@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cmdport {
 struct ParsedCommand;
@@ -21,12 +22,7 @@ struct ParsedCommand;
 class CCommandListenSocket;
 class CCommandClientSocket;
 class CConnectRoad;
-class CMainConnectCalls;
-class CMainSearch;
-class CMainSiteList;
 class CSiteItem;
-class CSkinButton;
-class CWnd;
 
 class CMainCommandPort {
 public:
@@ -42,23 +38,34 @@ public:
         virtual void MapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) = 0;
         // The window the sockets notify.
         virtual HWND Handle() = 0;
-        virtual bool IsSearchLayout() = 0;
-        virtual bool IsPtzPanelOpen() = 0;
-        virtual bool IsSetupSheetOpen() = 0;
-        // The search layout's site step has ended.
+        // Which of the window's views are open now.
+        struct Views {
+            bool searchLayout = false;
+            bool ptzPanel = false;
+            bool setupSheet = false;
+        };
+        virtual Views OpenViews() = 0;
+        // The search layout's site step has ended: its site-up button works again.
         virtual void EndSiteSearchStep() = 0;
         // The Current screen command as its handler runs it (not as a press of its button).
         virtual void OnCurrentScreen() = 0;
-        virtual void UpdateConnectionView() = 0;
         virtual bool JumpToTime(const std::string& text, int thousandths) = 0;
-        virtual CSkinButton* GetSkinButton(int id) = 0;
-        virtual CWnd* GetDlgItem(int id) = 0;
-        // A search plays; the companion program started last ends.
-        virtual bool IsPlaying() = 0;
-        virtual void EndLastCompanion() = 0;
-        virtual CMainSearch& Search() = 0;
-        virtual CMainConnectCalls& ConnectCalls() = 0;
-        virtual CMainSiteList& SiteList() = 0;
+        // Latches the camera's button when it is there and not latched yet; true when it did.
+        virtual bool LatchCameraButton(int id) = 0;
+        // A search that plays stops, as the Stop button stops it.
+        virtual void StopPlaying() = 0;
+        // The open site of the slot becomes the current one: the connection view shows it and the
+        // companion program started last ends.
+        virtual void SwitchToOpenSite(int slot) = 0;
+        // Runs openSearch with the moment waiting for the Search command, which plays it as soon as
+        // the layout is up; true when it was played. The moment waits no longer afterwards.
+        virtual bool PlayWhenSearchOpens(const std::string& timeJump, int thousandths,
+                                         const std::function<void()>& openSearch) = 0;
+        // The sites of the site list, in its order.
+        virtual std::vector<const CSiteItem*> ListedSites() = 0;
+        // How many sites may be open at once; the site ID of a text-data manager's ID ("" unknown).
+        virtual int ConnectionLimit() = 0;
+        virtual std::string QtxSiteId(const std::string& qtxId) = 0;
         // The Disconnect command's branch without a question; a listed site connected next to the
         // open ones.
         virtual void DisconnectCurrentSite() = 0;

@@ -21,6 +21,7 @@ public:
     void SiteClosing(const std::string& siteId, bool lost) override {
         Note("closing " + siteId + (lost ? " lost" : " by hand"));
     }
+    void SiteClosed() override { Note("closed"); }
     void LostSiteClosed() override {
         Note("lost closed");
         if (onLost)
@@ -46,14 +47,21 @@ TEST(MainWindowNotices, EachNoticeReachesTheSubscribersInTheirOrderUntilTheyLeav
         notices.SiteAdopted(3);
         notices.SiteClosing("DEM", false);
         notices.SiteClosing("NORTH", true);
+        notices.SiteClosed();
     }
     notices.LostSiteClosed();
     notices.LayoutChanged(true);
     notices.LayoutChanged(false);
-    const std::vector<std::string> expected{"first: adopted 3",           "second: adopted 3",
-                                            "first: closing DEM by hand", "second: closing DEM by hand",
-                                            "first: closing NORTH lost",  "second: closing NORTH lost",
-                                            "first: lost closed",         "first: search layout",
+    const std::vector<std::string> expected{"first: adopted 3",
+                                            "second: adopted 3",
+                                            "first: closing DEM by hand",
+                                            "second: closing DEM by hand",
+                                            "first: closing NORTH lost",
+                                            "second: closing NORTH lost",
+                                            "first: closed",
+                                            "second: closed",
+                                            "first: lost closed",
+                                            "first: search layout",
                                             "first: live layout"};
     EXPECT_EQ(heard, expected);
 }
