@@ -7,11 +7,15 @@
 # With SHUFFLED one more test, <program>.shuffled (labelled shuffled too), runs every case but
 # those of ALONE once more in one process, in an order drawn afresh at each run: a case that leans
 # on what another left behind fails there. GoogleTest prints the order's seed at the start of the
-# output; GTEST_RANDOM_SEED=<seed> in the environment draws that order again.
+# output; GTEST_RANDOM_SEED=<seed> in the environment draws that order again. A program with more
+# than SHUFFLE_CASES such cases (default 100) is shuffled in as many shards as that takes
+# (<program>.shuffled.<n>of<shards>, GoogleTest's GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX, which the
+# test's environment names), so that one long process does not hold the end of a run on two cores.
+# The shuffled tests are given a cost by their number of cases, so CTest starts them first.
 # The program is listed again only when it or this file changed.
 cmake_policy(VERSION 3.25)
 function(dz_gtest_suites)
-  cmake_parse_arguments(ARG "SHUFFLED" "PROGRAM;NAME;LIST;RESULTS;DIRECTORY;GROUP" "ALONE;ENVIRONMENT"
+  cmake_parse_arguments(ARG "SHUFFLED" "PROGRAM;NAME;LIST;RESULTS;DIRECTORY;GROUP;SHUFFLE_CASES" "ALONE;ENVIRONMENT"
                         ${ARGN})
   if(NOT EXISTS "${ARG_PROGRAM}")
     add_test(${ARG_NAME}_NOT_BUILT ${ARG_NAME}_NOT_BUILT)
@@ -19,6 +23,9 @@ function(dz_gtest_suites)
   endif()
   if(NOT ARG_GROUP)
     set(ARG_GROUP 8)
+  endif()
+  if(NOT ARG_SHUFFLE_CASES)
+    set(ARG_SHUFFLE_CASES 100)
   endif()
   if(NOT EXISTS "${ARG_LIST}" OR "${ARG_PROGRAM}" IS_NEWER_THAN "${ARG_LIST}"
      OR "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" IS_NEWER_THAN "${ARG_LIST}")
@@ -39,6 +46,7 @@ function(dz_gtest_suites)
     set(suite "")
     set(cases "")
     set(group "")
+    set(shuffled_cases 0)
     # One test for the suites gathered so far.
     macro(_dz_flush_group)
       if(group)
@@ -77,6 +85,8 @@ function(dz_gtest_suites)
               "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n")
           endforeach()
         else()
+          list(LENGTH cases suite_cases)
+          math(EXPR shuffled_cases "${shuffled_cases} + ${suite_cases}")
           list(APPEND group "${suite}")
           list(LENGTH group count)
           if(count EQUAL ARG_GROUP)
@@ -109,12 +119,27 @@ function(dz_gtest_suites)
         string(REPLACE ";" ":" filter "${alone}")
         set(filter "[==[--gtest_filter=-${filter}]==] ")
       endif()
-      string(APPEND script
-        "add_test([==[${ARG_NAME}.shuffled]==] [==[${ARG_PROGRAM}]==] [==[--gtest_shuffle]==] ${filter}"
-        "[==[--gtest_output=xml:${ARG_RESULTS}/${ARG_NAME}.shuffled.xml]==])\n"
-        "set_tests_properties([==[${ARG_NAME}.shuffled]==] PROPERTIES "
-        "LABELS [==[${ARG_NAME};shuffled]==] WORKING_DIRECTORY [==[${ARG_DIRECTORY}]==] "
-        "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n")
+      math(EXPR shards "(${shuffled_cases} + ${ARG_SHUFFLE_CASES} - 1) / ${ARG_SHUFFLE_CASES}")
+      if(shards LESS 1)
+        set(shards 1)
+      endif()
+      math(EXPR cost "(${shuffled_cases} + ${shards} - 1) / ${shards}")
+      math(EXPR last "${shards} - 1")
+      foreach(index RANGE ${last})
+        set(test_name "${ARG_NAME}.shuffled")
+        set(environment "${ARG_ENVIRONMENT}")
+        if(shards GREATER 1)
+          math(EXPR number "${index} + 1")
+          string(APPEND test_name ".${number}of${shards}")
+          list(APPEND environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
+        endif()
+        string(APPEND script
+          "add_test([==[${test_name}]==] [==[${ARG_PROGRAM}]==] [==[--gtest_shuffle]==] ${filter}"
+          "[==[--gtest_output=xml:${ARG_RESULTS}/${test_name}.xml]==])\n"
+          "set_tests_properties([==[${test_name}]==] PROPERTIES "
+          "LABELS [==[${ARG_NAME};shuffled]==] WORKING_DIRECTORY [==[${ARG_DIRECTORY}]==] "
+          "COST ${cost} ENVIRONMENT [==[${environment}]==])\n")
+      endforeach()
     endif()
     file(WRITE "${ARG_LIST}" "${script}")
   endif()
