@@ -202,11 +202,21 @@ public:
     }
     void Run() override {
         ui::WindowData* d = ui::HandleTable::Data(m_owner);
-        QMenu menu(d ? d->widget.data() : nullptr);
-        FillMenu(&menu, m_menu, Chooser([this](UINT id) { Choose(id); }), 0);
-        const QSize size = menu.sizeHint();
+        // On the heap, as a message box: a menu whose owner goes while it is open goes with it,
+        // and the end request dismisses it before the program's windows go.
+        QPointer<QMenu> menu = new QMenu(d ? d->widget.data() : nullptr);
+        FillMenu(menu, m_menu, Chooser([this](UINT id) { Choose(id); }), 0);
+        const QSize size = menu->sizeHint();
         const POINT at = ui::PopupMenuPlace(m_point, m_flags, size.width(), size.height());
-        menu.exec(QPoint(at.x, at.y));
+        {
+            ui::OpenModalMark open(nullptr, [this, &menu] {
+                m_chosen = 0;
+                if (menu)
+                    menu->close();
+            });
+            menu->exec(QPoint(at.x, at.y));
+        }
+        delete menu.data();
     }
 
 private:

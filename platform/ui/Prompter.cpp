@@ -24,23 +24,13 @@
 namespace ui {
 namespace {
 
-// The message boxes and modal runs of Qt's prompter in progress, innermost last, each with what
-// ends it with its cancelling answer (UI thread only).
+// The message boxes, modal runs, common dialogs and popup menus in progress, innermost last, each
+// with what ends it with its cancelling answer (UI thread only).
 struct OpenModal {
     CWnd* window;
     std::function<void()> end;
 };
 std::vector<OpenModal> g_openModals;
-
-class OpenModalEntry {
-public:
-    OpenModalEntry(CWnd* window, std::function<void()> end) {
-        g_openModals.push_back({window, std::move(end)});
-    }
-    ~OpenModalEntry() { g_openModals.pop_back(); }
-    OpenModalEntry(const OpenModalEntry&) = delete;
-    OpenModalEntry& operator=(const OpenModalEntry&) = delete;
-};
 
 struct ButtonEntry {
     int id;
@@ -150,7 +140,7 @@ public:
         // (to paste it into a report); Qt's box does that only on Windows.
         box->installEventFilter(new BoxCopier(box));
         {
-            OpenModalEntry open(nullptr, [&box] {
+            OpenModalMark open(nullptr, [&box] {
                 if (box)
                     box->reject();
             });
@@ -168,7 +158,7 @@ public:
     }
 
     int RunModal(ModalRun& run) override {
-        OpenModalEntry open(run.Window(), [&run] {
+        OpenModalMark open(run.Window(), [&run] {
             if (!run.Ended())
                 run.End(IDCANCEL);
         });
@@ -183,37 +173,65 @@ QWidget* OwnerWidget(HWND owner) {
 
 } // namespace
 
+// A common dialog run modally over its owner. On the heap: a dialog whose owner is destroyed while
+// it is open is deleted with its owner, and the guard sees that instead of freeing it twice. The
+// end request closes it with its cancelling answer before the program's windows go.
+template <typename Dialog> bool RunCommonDialog(const QPointer<Dialog>& dialog) {
+    int answer = QDialog::Rejected;
+    {
+        OpenModalMark open(nullptr, [&dialog] {
+            if (dialog)
+                dialog->reject();
+        });
+        answer = dialog->exec();
+    }
+    return dialog && answer == QDialog::Accepted;
+}
+
 int Prompter::AskFile(FileRequest& request, std::string& path) {
-    QFileDialog dialog(OwnerWidget(request.owner), QString::fromStdString(request.title),
-                       QString::fromStdString(request.folder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(OwnerWidget(request.owner), QString::fromStdString(request.title),
+                        QString::fromStdString(request.folder));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     // The caller asks about replacing a file itself, with the system's own words.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                           : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                            : QFileDialog::AnyFile);
     QStringList filters;
     for (const auto& [description, patterns] : request.filters)
         filters << QString::fromStdString(description + " (" + patterns + ")").replace(';', ' ');
     if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
+        dialog->setNameFilters(filters);
         if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-            dialog.selectNameFilter(filters[request.filterIndex - 1]);
+            dialog->selectNameFilter(filters[request.filterIndex - 1]);
     }
     if (!request.fileName.empty())
-        dialog.selectFile(QString::fromStdString(request.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return IDCANCEL;
-    path = dialog.selectedFiles().front().toStdString();
-    request.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return IDOK;
+        dialog->selectFile(QString::fromStdString(request.fileName));
+    const bool chosen = RunCommonDialog(dialog) && !dialog->selectedFiles().isEmpty();
+    if (chosen) {
+        path = dialog->selectedFiles().front().toStdString();
+        request.filterIndex = static_cast<int>(filters.indexOf(dialog->selectedNameFilter())) + 1;
+    }
+    delete dialog.data();
+    return chosen ? IDOK : IDCANCEL;
 }
 
 int Prompter::AskPrint(HWND owner, DWORD, QPrinter& printer) {
     // Over the window the user works in when no owner is given, as a message box: a print dialog
     // of its own could open under the program's windows.
-    QPrintDialog dialog(&printer, BoxOwner(owner));
-    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, BoxOwner(owner));
+    const bool chosen = RunCommonDialog(dialog);
+    delete dialog.data();
+    return chosen ? IDOK : IDCANCEL;
+}
+
+OpenModalMark::OpenModalMark(CWnd* window, std::function<void()> end) {
+    g_openModals.push_back({window, std::move(end)});
+}
+
+OpenModalMark::~OpenModalMark() {
+    g_openModals.pop_back();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinDefs.h"
 
+#include <functional>
 #include <string>
 
 class CWnd;
@@ -71,11 +72,22 @@ Prompter& CurrentPrompter();
 // Installs a prompter (null: back to Qt's); answers the one it replaces (null for Qt's).
 Prompter* SetPrompter(Prompter* prompter);
 
-// Ends the message boxes and modal runs of Qt's prompter that were opened above the modal run of
-// window (all of them when window runs none), innermost first, each with its cancelling answer,
-// as when the program is asked to end. True while any is still open above it: their loops return
-// once the caller has returned to the event loop.
+// Ends the message boxes, modal runs, common dialogs (file, print) and popup menus that were opened
+// above the modal run of window (all of them when window runs none), innermost first, each with
+// its cancelling answer, as when the program is asked to end. True while any is still open above
+// it: their loops return once the caller has returned to the event loop.
 bool EndModalRunsAbove(CWnd* window);
+
+// Marks a modal loop as open for its lifetime (UI thread only), so that EndModalRunsAbove can end
+// it with end (the cancelling answer) before anything destroys the windows under it. window is
+// the window whose modal run it is; null for boxes, common dialogs and menus.
+class OpenModalMark {
+public:
+    OpenModalMark(CWnd* window, std::function<void()> end);
+    ~OpenModalMark();
+    OpenModalMark(const OpenModalMark&) = delete;
+    OpenModalMark& operator=(const OpenModalMark&) = delete;
+};
 
 // The caption of message boxes that name no caption of their own.
 void SetApplicationTitle(const std::string& title);

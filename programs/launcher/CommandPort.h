@@ -1,8 +1,10 @@
 // The client's local command port as pexil speaks to it: one connection per command, the text
-// without terminator, nothing read back (the port never answers).
+// without terminator. The port answers only a command it refuses (a line saying why); a command it
+// takes gets no answer, and the client closes the connection once it has been silent a while.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pexil {
@@ -14,14 +16,26 @@ public:
     // Bounds one connect and one send, so a client that stopped taking connections cannot hold
     // pexil for ever; each try counts as failed when it runs out.
     static constexpr uint32_t kAttemptTimeoutMs = 5000;
+    // How long pexil listens for the client's answer after sending: past the pause that ends a
+    // text at the client and the close of a connection that stays silent after it. Silence until
+    // then is no refusal: the client answers nothing to a command it takes.
+    static constexpr uint32_t kAnswerWaitMs = 5000;
+    // The longest answer read; a refusal is one line.
+    static constexpr size_t kMaxAnswer = 1024;
+
+    enum class Outcome {
+        NotSent, // no connection, or not every byte went out
+        Taken,   // sent, and the client refused nothing
+        Refused, // sent, and the client answered why it will not carry it out
+    };
 
     explicit CommandPort(uint16_t port = kDefaultPort) : m_port(port) {}
 
     uint16_t Port() const { return m_port; }
 
-    // One attempt: connect to 127.0.0.1, send every byte of the text, close. True when the whole
-    // text went out.
-    bool SendCommandText(std::string_view text) const;
+    // One attempt: connect to 127.0.0.1, send every byte of the text, then listen for the answer
+    // until the client closes or kAnswerWaitMs pass. answer: the refusal's line (Refused only).
+    Outcome SendCommandText(std::string_view text, std::string& answer) const;
 
 private:
     uint16_t m_port;

@@ -14,5 +14,6 @@ inline constexpr int kExitBadLine = 6;          // the first line holds a NUL by
 inline constexpr int kExitClientNotStarted = 7; // the client did not answer and cannot be started
 inline constexpr int kExitNotSent = 8;          // the client never took the command
 inline constexpr int kExitOutOfMemory = 9;      // an allocation failed
+inline constexpr int kExitRefused = 10;         // the client answered that it will not take the command
 
 } // namespace pexil

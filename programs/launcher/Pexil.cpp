@@ -104,8 +104,19 @@ int Pexil::RunSteps() {
 
 int Pexil::SendWithClientStart(const std::string& command) {
     const CommandPort port(m_options.port);
-    if (port.SendCommandText(command))
-        return kExitOk;
+    // A client that answers refuses the command: its words are shown, and the run has failed.
+    std::string answer;
+    const auto taken = [&](CommandPort::Outcome outcome) -> std::optional<int> {
+        if (outcome == CommandPort::Outcome::Taken)
+            return kExitOk;
+        if (outcome == CommandPort::Outcome::Refused) {
+            ReportError(answer);
+            return kExitRefused;
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<int> code = taken(port.SendCommandText(command, answer)))
+        return *code;
 
     m_startedClient = ClientStarter::Start(m_options.clientProgram);
     if (!m_startedClient) {
@@ -117,8 +128,8 @@ int Pexil::SendWithClientStart(const std::string& command) {
     for (int attempt = 0; attempt < kTriesAfterStart; ++attempt) {
         if (attempt > 0)
             Sleep(kRetryWaitMs);
-        if (port.SendCommandText(command))
-            return kExitOk;
+        if (const std::optional<int> code = taken(port.SendCommandText(command, answer)))
+            return *code;
     }
     ReportError("the client was started but did not take the command on port " + std::to_string(port.Port()));
     return kExitNotSent;

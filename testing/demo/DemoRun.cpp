@@ -28,12 +28,18 @@
 #include <optional>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace demo {
 namespace {
 
 // How often the demo looks at the client and the site.
 constexpr long kLookMs = 100;
+// The station's file that names the demo running there, and how long an earlier run may take to
+// end its client, monitor and the programs left in the station before it is killed.
+constexpr const char* kDemoPidFile = "demo.pid";
+constexpr uint32_t kEarlierRunEndMs = 3 * kProgramEndMs;
 // The fake site's notice that it is alive, as a site sends it.
 constexpr uint32_t kAliveMs = 3000;
 // The recorded moment the demo asks the client to play: this second of the store's first minute,
@@ -462,12 +468,13 @@ bool StillRuns(int pid) {
     return state != 'Z' && state != 'X';
 }
 
-} // namespace
-
-void EndStationPrograms(int sparedPid, std::FILE* out) {
+// The programs that run in the station of DIZUDE_HOME (their environment names it), except this
+// process and the one given, with their names.
+std::vector<std::pair<int, std::string>> StationPrograms(int sparedPid) {
+    std::vector<std::pair<int, std::string>> programs;
     const char* station = std::getenv("DIZUDE_HOME");
     if (!station || !*station)
-        return;
+        return programs;
     const std::string home = std::string("DIZUDE_HOME=") + station;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
@@ -486,14 +493,102 @@ void EndStationPrograms(int sparedPid, std::FILE* out) {
         std::ifstream comm(entry.path() / "comm");
         std::string program;
         std::getline(comm, program);
-        ::kill(pid, SIGTERM);
-        for (uint32_t waited = 0; waited < kProgramEndMs && StillRuns(pid); waited += 100)
-            ::usleep(100000);
-        const bool stayed = StillRuns(pid);
-        if (stayed)
-            ::kill(pid, SIGKILL);
-        Say(out, "demo: ends " + program + " (pid " + name + "), left running in the station: " +
-                     (stayed ? "killed, it did not end on its end request" : "it ended on its end request"));
+        programs.emplace_back(pid, program);
+    }
+    return programs;
+}
+
+// Asks the process to end (SIGTERM) and kills it when it has not ended within limitMs; true when
+// it ended on the request.
+bool EndProcess(int pid, uint32_t limitMs) {
+    ::kill(pid, SIGTERM);
+    for (uint32_t waited = 0; waited < limitMs && StillRuns(pid); waited += 100)
+        ::usleep(100000);
+    if (!StillRuns(pid))
+        return true;
+    ::kill(pid, SIGKILL);
+    return false;
+}
+
+// The file in the station that names the demo running there.
+std::filesystem::path DemoPidFile() {
+    return plat::StationRoot() / kDemoPidFile;
+}
+
+// The demo that the station's pid file names, when it still runs as a demo of this station: a
+// demo that was killed leaves the file, and its number may have gone to another program since.
+std::optional<int> EarlierDemo() {
+    std::ifstream file(DemoPidFile());
+    int pid = 0;
+    if (!(file >> pid) || pid <= 0 || pid == ::getpid() || !StillRuns(pid))
+        return std::nullopt;
+    const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+    std::ifstream cmdline(proc / "cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(cmdline, arg, '\0');)
+        args.push_back(arg);
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::read_symlink(proc / "cwd", ec);
+    for (size_t i = 0; !ec && i + 1 < args.size(); ++i)
+        if (args[i] == "--station" && std::filesystem::equivalent(cwd / args[i + 1], plat::StationRoot(), ec))
+            return pid;
+    return std::nullopt;
+}
+
+// Names the pid file after this demo while it runs; the file goes with the demo.
+class DemoPidMark {
+public:
+    DemoPidMark() {
+        const std::string text = std::to_string(::getpid()) + "\n";
+        plat::ReplaceFileContents(DemoPidFile(), text, 0644);
+    }
+    ~DemoPidMark() {
+        std::ifstream file(DemoPidFile());
+        int pid = 0;
+        if (file >> pid && pid == ::getpid()) {
+            file.close();
+            std::error_code ec;
+            std::filesystem::remove(DemoPidFile(), ec);
+        }
+    }
+    DemoPidMark(const DemoPidMark&) = delete;
+    DemoPidMark& operator=(const DemoPidMark&) = delete;
+};
+
+std::string Listed(const std::vector<std::pair<int, std::string>>& programs) {
+    std::string text;
+    for (const auto& [pid, name] : programs)
+        text += (text.empty() ? "" : ", ") + name + " (pid " + std::to_string(pid) + ")";
+    return text;
+}
+
+// One station holds one demo: the client keeps one copy per station and ends a second one at its
+// start, and the two demos would share the station's files. An earlier run still in the station is
+// ended first, as its Ctrl-C would end it (its client, monitor and backup server with it), and
+// programs left running there after it; each is named before it is asked to end.
+void EndEarlierRun(std::FILE* out) {
+    if (const std::optional<int> earlier = EarlierDemo()) {
+        std::vector<std::pair<int, std::string>> programs = StationPrograms(0);
+        Say(out, "demo: another run of the demo uses this station (pid " + std::to_string(*earlier) +
+                     "): it is ended first" + (programs.empty() ? "" : ", with " + Listed(programs)));
+        Say(out, EndProcess(*earlier, kEarlierRunEndMs)
+                     ? "demo: the other run has ended"
+                     : "demo: the other run was killed, it did not end on its end request");
+    }
+    const std::vector<std::pair<int, std::string>> left = StationPrograms(0);
+    if (!left.empty())
+        Say(out, "demo: programs still run in this station and are ended first: " + Listed(left));
+    EndStationPrograms(0, out);
+}
+
+} // namespace
+
+void EndStationPrograms(int sparedPid, std::FILE* out) {
+    for (const auto& [pid, program] : StationPrograms(sparedPid)) {
+        const bool ended = EndProcess(pid, kProgramEndMs);
+        Say(out, "demo: ends " + program + " (pid " + std::to_string(pid) +
+                     "), left running in the station: " +
+                     (ended ? "it ended on its end request" : "killed, it did not end on its end request"));
     }
 }
 
@@ -554,7 +649,13 @@ std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, s
 int RunDemo(const DemoOptions& options, std::FILE* out) {
     std::string error;
     DemoSiteFolders folders;
-    if (!UseStationRoot(options.station, error) || !PrepareSiteFolders(folders, error)) {
+    if (!UseStationRoot(options.station, error)) {
+        Say(out, "demo: " + error);
+        return 1;
+    }
+    EndEarlierRun(out);
+    const DemoPidMark running;
+    if (!PrepareSiteFolders(folders, error)) {
         Say(out, "demo: " + error);
         return 1;
     }

@@ -38,6 +38,8 @@ std::string DemoUsage(const char* program);
 // not happen: each is said on its line as it happens, and all of them on the last line.
 inline constexpr int kDemoFailed = 3;
 
+// One station holds one demo: a run that finds an earlier one still running in its station says
+// so, naming it and the programs it runs, and ends it (and programs left in the station) first.
 // Runs the demo and answers the program's exit code: 0 when it ran to its end and everything
 // worked, 1 when the station or the site could not be made, kDemoFailed when something failed. Lines go to
 // out. SIGINT, SIGTERM and SIGUSR1 must be blocked in every thread of the process (the caller does it first):

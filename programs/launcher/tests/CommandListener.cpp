@@ -1,10 +1,19 @@
 #include "programs/launcher/tests/CommandListener.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+// How often the serving thread looks at its stop flag.
+constexpr int kStopCheckMs = 50;
+
+} // namespace
 
 CommandListener::CommandListener() {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -25,43 +34,71 @@ CommandListener::CommandListener() {
 }
 
 CommandListener::~CommandListener() {
+    m_stop = true;
+    if (m_server.joinable())
+        m_server.join();
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
 bool CommandListener::Listen() {
-    return m_fd >= 0 && ::listen(m_fd, 16) == 0;
+    if (m_fd < 0 || m_server.joinable() || ::listen(m_fd, 16) != 0)
+        return false;
+    m_server = std::thread([this] { Serve(); });
+    return true;
+}
+
+void CommandListener::Refuse(const std::string& line) {
+    std::lock_guard guard(m_lock);
+    m_refusal = line;
 }
 
 bool CommandListener::HasPendingConnection() const {
-    pollfd entry{m_fd, POLLIN, 0};
-    return m_fd >= 0 && ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
+    std::lock_guard guard(m_lock);
+    return !m_texts.empty();
 }
 
-std::optional<std::string> CommandListener::ReceiveOne(int timeoutMs) const {
-    pollfd entry{m_fd, POLLIN, 0};
-    if (m_fd < 0 || ::poll(&entry, 1, timeoutMs) != 1)
+std::optional<std::string> CommandListener::ReceiveOne(int timeoutMs) {
+    std::unique_lock guard(m_lock);
+    if (!m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return !m_texts.empty(); }))
         return std::nullopt;
-    const int conn = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (conn < 0)
-        return std::nullopt;
+    std::string text = std::move(m_texts.front());
+    m_texts.pop_front();
+    return text;
+}
+
+void CommandListener::Serve() {
+    while (!m_stop) {
+        pollfd entry{m_fd, POLLIN, 0};
+        if (::poll(&entry, 1, kStopCheckMs) != 1)
+            continue;
+        const int conn = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (conn >= 0)
+            ServeConnection(conn);
+    }
+}
+
+void CommandListener::ServeConnection(int conn) {
     std::string text;
     char buffer[512];
-    std::optional<std::string> result;
-    // Each pass either takes bytes, sees the close, or gives up; the text is bounded.
-    while (text.size() <= kMaxText) {
+    // Each pass either takes bytes, sees the pause or the close, or gives up; the text is bounded.
+    while (text.size() <= kMaxText && !m_stop) {
         pollfd wait{conn, POLLIN, 0};
-        if (::poll(&wait, 1, timeoutMs) != 1)
+        if (::poll(&wait, 1, kPauseMs) != 1)
             break;
         const ssize_t n = ::recv(conn, buffer, sizeof buffer, 0);
-        if (n < 0)
+        if (n <= 0)
             break;
-        if (n == 0) {
-            result = text;
-            break;
-        }
         text.append(buffer, static_cast<size_t>(n));
     }
+    std::string refusal;
+    {
+        std::lock_guard guard(m_lock);
+        refusal = m_refusal;
+        m_texts.push_back(text);
+    }
+    m_changed.notify_all();
+    if (!refusal.empty())
+        ::send(conn, refusal.data(), refusal.size(), MSG_NOSIGNAL);
     ::close(conn);
-    return result;
 }

@@ -1,10 +1,17 @@
 // Stands in for the client's command port: a socket bound on 127.0.0.1 to a free port, which
-// refuses connections until Listen is called (as a client that is not yet running would).
+// refuses connections until Listen is called (as a client that is not yet running would). Once it
+// listens it serves as the client does: each connection's text is taken when its peer pauses or
+// closes, then answered with the refusal line set by Refuse (nothing by default) and closed.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 class CommandListener {
 public:
@@ -15,16 +22,29 @@ public:
 
     bool IsBound() const { return m_fd >= 0; }
     uint16_t Port() const { return m_port; }
+    // Listens and starts serving.
     bool Listen();
-    // Whether a connection waits to be accepted, without waiting.
+    // From now on each text is answered with this line (as the client refuses a command).
+    void Refuse(const std::string& line);
+    // Whether a connection's text came that ReceiveOne has not taken yet, without waiting.
     bool HasPendingConnection() const;
-    // Accepts one connection within timeoutMs and reads what comes until the peer closes (at most
-    // kMaxText bytes, each read within timeoutMs). Empty on time-out or error.
-    std::optional<std::string> ReceiveOne(int timeoutMs) const;
+    // The text of the next connection served, waiting at most timeoutMs for it. Empty on time-out.
+    std::optional<std::string> ReceiveOne(int timeoutMs);
 
     static constexpr size_t kMaxText = 4096;
+    // A text has ended when no byte came for this long (the client waits half a second).
+    static constexpr int kPauseMs = 200;
 
 private:
+    void Serve();
+    void ServeConnection(int conn);
+
     int m_fd = -1;
     uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_server;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_texts;
+    std::string m_refusal;
 };

@@ -111,6 +111,25 @@ TEST_F(PexilRun, ARunningClientIsNotStartedAgain) {
     EXPECT_TRUE(ReadFakeClientStarts(m_record).empty());
 }
 
+// A running client that answers refuses the command (too many wait for it): pexil says the
+// client's words and fails, and starts nothing.
+TEST_F(PexilRun, AClientsRefusalIsToldAndFailsTheRun) {
+    const std::string refusal =
+        "Refused: 256 commands already wait for the client to be free; send this one again later.";
+    m_listener.Refuse(refusal + "\r\n");
+    ASSERT_TRUE(m_listener.Listen());
+    std::vector<uint32_t> waits;
+    pexil::Pexil run(Options(), [&waits](uint32_t ms) { waits.push_back(ms); });
+
+    EXPECT_EQ(run.Run(), pexil::kExitRefused);
+    EXPECT_EQ(m_listener.ReceiveOne(kReceiveTimeoutMs), std::optional<std::string>(kCommand));
+    ASSERT_EQ(m_notices.Errors().size(), 1u);
+    EXPECT_EQ(m_notices.Errors()[0], "pexil: " + refusal);
+    EXPECT_FALSE(run.StartedClient().has_value());
+    EXPECT_TRUE(waits.empty()) << "a refusal is not tried again";
+    EXPECT_FALSE(m_listener.HasPendingConnection());
+}
+
 // Client programs that cannot be started: missing, or named without a folder (which would send
 // the launch looking along PATH, where "sh" does exist).
 struct MissingClient {

@@ -461,6 +461,35 @@ TEST_F(DemoTest, AnInterruptionEndsAClientThatStays) {
                                               "site: stopped"}));
 }
 
+// A second run in the same station ends the first before it uses the station, and says so first,
+// naming the run and the programs it runs; the first ends in order, and the second's client runs.
+TEST_F(DemoTest, ASecondRunInTheStationSaysItEndsTheFirstAndThenRuns) {
+    const std::vector<std::string> args{"--station", station.string(),        "--client", "/bin/sh", "--",
+                                        "-c",        "exec tail -f /dev/null"};
+    DemoProcess first(args);
+    const auto firstClient = first.LineStartingWith("client: started /bin/sh", kPreparedLine);
+    ASSERT_TRUE(firstClient);
+    const std::string clientPid = firstClient->substr(firstClient->rfind("(pid "));
+
+    DemoProcess second(args);
+    const auto said = second.LineStartingWith(
+        {"demo: another run of the demo uses this station", "station: ", "client: "}, kPreparedLine);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->rfind("demo: another run of the demo uses this station", 0), 0u) << *said;
+    EXPECT_NE(said->find(clientPid), std::string::npos) << "the first run's client is named: " << *said;
+    EXPECT_EQ(first.Finish(kEndingLine), 0) << "the first run ends in order";
+    SCOPED_TRACE(Joined(first.Lines()));
+    EXPECT_LT(IndexOf(first.Lines(), "demo: interrupted"), first.Lines().size());
+    EXPECT_LT(IndexOf(first.Lines(), "client: ended with code 143 (SIGTERM)"), first.Lines().size());
+    EXPECT_EQ(second.LineStartingWith({"demo: the other run", "client: "}, kEndingLine),
+              "demo: the other run has ended");
+    EXPECT_TRUE(second.LineStartingWith("client: started /bin/sh", kPreparedLine));
+    second.Interrupt();
+    EXPECT_EQ(second.Finish(kEndingLine), 0);
+    SCOPED_TRACE(Joined(second.Lines()));
+    EXPECT_FALSE(fs::exists(station / "demo.pid")) << "the run's mark goes with it";
+}
+
 // The status monitor beside the site: it connects at start to the demo recorder's status side,
 // and an interruption ends it and the status side before the site.
 TEST_F(DemoTest, TheStatusMonitorWatchesTheDemoRecorder) {

@@ -2,7 +2,8 @@
 // manager) ask the client to show a site live or to play a recorded moment. The port listens on
 // the loopback address only. Each connection's text is read whole as it arrives and parsed by the
 // grammar of CommandPortText.h; a form without a terminator is taken once its peer closes, no byte
-// came for kIdleMs, or it is as long as any form can be. Only one command runs at a time.
+// came for kIdleMs, or it is as long as any form can be. A connection silent for kSilentCloseMs
+// is closed, so idle peers cannot hold the slots. Only one command runs at a time.
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
@@ -69,8 +70,10 @@ bool CMainCommandPort::Start(uint16_t port) {
 
 void CMainCommandPort::Stop() {
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (m_window.Handle() && slot < kTextSlots)
+        if (m_window.Handle() && slot < kTextSlots) {
             m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
+            m_window.StopTimer(kSilenceTimerFirst + static_cast<UINT_PTR>(slot));
+        }
         m_apSocket[static_cast<size_t>(slot)] = nullptr;
         m_astrText[static_cast<size_t>(slot)].clear();
         m_abSlotFree[static_cast<size_t>(slot)] = slot < kTextSlots ? 1 : 0;
@@ -103,6 +106,8 @@ LRESULT CMainCommandPort::OnAccept(WPARAM, LPARAM lParam) {
     m_astrText[static_cast<size_t>(slot)].clear();
     if (slot == kSlots - 1)
         socket->OnClose(0); // the eleventh at once: closed by the close notice
+    else
+        m_window.ArmTimer(kSilenceTimerFirst + static_cast<UINT_PTR>(slot), kSilentCloseMs);
     return 1;
 }
 
@@ -151,6 +156,7 @@ LRESULT CMainCommandPort::OnReceive(WPARAM wParam, LPARAM) {
     } else if (any) {
         text = std::string(cmdport::TrimSpaces(text));
         m_window.ArmTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot), kIdleMs);
+        m_window.ArmTimer(kSilenceTimerFirst + static_cast<UINT_PTR>(slot), kSilentCloseMs);
         Parse(text, slot, false);
     }
     if (--m_nReceiveDepth == 0 && m_bParserReady && m_pListener)
@@ -169,6 +175,7 @@ LRESULT CMainCommandPort::OnClose(WPARAM wParam, LPARAM lParam) {
     ++m_nReceiveDepth;
     if (slot < kTextSlots) {
         m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        m_window.StopTimer(kSilenceTimerFirst + static_cast<UINT_PTR>(slot));
         // The peer has closed: its text has ended.
         const std::string text = m_astrText[static_cast<size_t>(slot)];
         if (!text.empty())
@@ -191,6 +198,16 @@ void CMainCommandPort::OnIdleTimer(UINT_PTR id) {
     const std::string text = m_astrText[static_cast<size_t>(slot)];
     if (!text.empty())
         Parse(text, slot, true);
+}
+
+void CMainCommandPort::OnSilenceTimer(UINT_PTR id) {
+    m_window.StopTimer(id);
+    const int slot = static_cast<int>(id - kSilenceTimerFirst);
+    if (slot < 0 || slot >= kTextSlots)
+        return;
+    // Closed by the close notice, as a peer's own close: what it sent is taken as ended.
+    if (CCommandClientSocket* socket = m_apSocket[static_cast<size_t>(slot)]; socket && !socket->m_bClosed)
+        socket->OnClose(0);
 }
 
 void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {

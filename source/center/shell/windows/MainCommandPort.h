@@ -30,6 +30,13 @@ public:
     static constexpr int kSlots = 11;
     static constexpr UINT_PTR kIdleTimerFirst = 5120; // 5120-5129: a slot's text has ended
     static constexpr UINT kIdleMs = 500;
+    // A connection that sends nothing for this long is closed as if its peer had closed it (its
+    // text, if any, taken as ended): ten local programs that connect and stay silent would
+    // otherwise hold every slot and shut the launcher out. Long past the pause that ends a text
+    // and the answer a refused one gets.
+    static constexpr UINT_PTR kSilenceTimerFirst = 5130; // 5130-5139
+    static constexpr UINT kSilentCloseMs = 3000;
+    static_assert(kSilentCloseMs > 2 * kIdleMs, "a text ends and is answered before its connection closes");
 
     // What the port's forms drive of the main window, all on the window's thread: its commands as
     // their buttons run them, its layout and the parts the forms reach.
@@ -90,6 +97,11 @@ public:
         return id >= kIdleTimerFirst && id < kIdleTimerFirst + kSlots - 1;
     }
     void OnIdleTimer(UINT_PTR id);
+    // Timers kSilenceTimerFirst to kSilenceTimerFirst + 9.
+    static bool IsSilenceTimer(UINT_PTR id) {
+        return id >= kSilenceTimerFirst && id < kSilenceTimerFirst + kSlots - 1;
+    }
+    void OnSilenceTimer(UINT_PTR id);
     // The grammar over a slot's text; ended: no more bytes will come for it. While another command
     // is carried out or the window starts or connects, the text waits: in its slot while more may
     // come, then apart (HoldEndedText) until the window is free, so none is lost.

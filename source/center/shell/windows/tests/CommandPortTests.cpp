@@ -1,8 +1,8 @@
 // The local command port: the real command launcher sends an "fdip," command from its command file
 // and the client connects the listed site of that address and jumps to the moment; the forms as a
 // table sent by a plain peer; a text dripped byte by byte acted on once, whole; the eleventh peer
-// closed; a 501-character text dropped; an HTTP request refused; and no answer on an address other
-// than the loopback.
+// closed; silent peers closed; a 501-character text dropped; an HTTP request refused; and no answer on an
+// address other than the loopback.
 #include "SkinWindowFixture.h"
 
 #include "platform/base/Process.h"
@@ -372,6 +372,37 @@ TEST_F(CommandPortTest, EleventhPeerClosedAndLongTextDropped) {
     Until([&] { return window->CommandPort().Text(0).empty(); }, 100);
     EXPECT_TRUE(window->CommandPort().Text(0).empty());
     EXPECT_TRUE(window->jumps.empty());
+}
+
+// Local programs that connect and send nothing hold no slot for long: each silent connection is
+// closed after the silence, and a command sent afterwards is carried out. A connection that keeps
+// sending stays.
+TEST_F(CommandPortTest, SilentPeersAreClosedSoACommandStillGetsIn) {
+    std::vector<plat::net::TcpSocket> silent;
+    for (int n = 0; n < 9; ++n)
+        silent.push_back(Peer());
+    plat::net::TcpSocket talking = Peer();
+    ASSERT_TRUE(Until([&] { return window->CommandPort().FindFreeSlot() == 10; }));
+    // Half the silence passes; the talking peer sends a byte of a text, and again later.
+    testing_ui::AdvanceTime(CMainCommandPort::kSilentCloseMs / 2);
+    ASSERT_EQ(SendText(talking, "h"), plat::net::kNetOk);
+    ASSERT_TRUE(Until([&] { return window->CommandPort().Text(9) == "h"; }, 10));
+    testing_ui::AdvanceTime(CMainCommandPort::kSilentCloseMs / 2 + 10);
+    for (plat::net::TcpSocket& peer : silent) {
+        char byte = 0;
+        EXPECT_EQ(testing_ui::OffUiThread([&] { return peer.Receive(&byte, 1, 5000); }),
+                  plat::net::kNetClosed)
+            << "a silent connection is closed";
+    }
+    ASSERT_TRUE(Until([&] { return window->CommandPort().FindFreeSlot() == 0; }));
+    char byte = 0;
+    EXPECT_EQ(testing_ui::OffUiThread([&] { return talking.Receive(&byte, 1, 100); }), plat::net::kNetTimeout)
+        << "a connection that sent within the silence stays";
+
+    Send("history,2006,05,12,21,12,54,05");
+    ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }));
+    EXPECT_EQ(window->jumps,
+              (std::vector<std::pair<std::string, int>>{{"history,2006,05,12,21,12,54,05", 0}}));
 }
 
 // A web page in a browser of this station can reach the loopback port: an HTTP request is
