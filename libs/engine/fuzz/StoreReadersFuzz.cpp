@@ -45,6 +45,8 @@ constexpr const char* kFolder = "C:\\vdb\\SITE";
 constexpr int kMaxFrames = 40;
 constexpr int kWidth = 128; // the smallest picture the H.263 coder takes
 constexpr int kHeight = 96;
+constexpr long kTimeIndexBytes = 4096 + 112 * 256;
+constexpr long kOtherIndexBytes = 4096 + 112 * 64;
 
 struct Written {
     CSIBoxFrameID id;
@@ -68,9 +70,13 @@ std::map<std::string, std::string> Snapshot() {
     std::map<std::string, std::string> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(Local(kFolder), ec)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read whole at once: a character at a time took a good part of each run.
+        std::ifstream in(entry.path(), std::ios::binary | std::ios::ate);
+        std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        files[entry.path().filename().string()] = std::move(bytes);
     }
     return files;
 }
@@ -82,7 +88,10 @@ bool MakeStore(Script& script, Store& store) {
     store.boxes = 1 + script.Byte() % 4;
     const long indexSize = 4096 + 64 * (2 + script.Byte() % 62);
     const long dataSize = 4096 + 4096 * (1 + script.Byte() % 32);
-    recovery_test::StoreBuilder builder(kFolder, store.boxes, indexSize, dataSize);
+    // Index files with room for a few hours of minutes: the forty frames span far less, and a
+    // recorder's megabyte files, read and compared twice an input, would slow each run tenfold.
+    recovery_test::StoreBuilder builder(kFolder, store.boxes, indexSize, dataSize, kTimeIndexBytes,
+                                        kOtherIndexBytes);
     if (!builder.ok)
         return false;
     Require(CVUtilConfig::WriteVDBSiteInfo(kFolder, &kSite, "SITE", "1.0", "1.0", "fuzz", nullptr, 0) == 0);

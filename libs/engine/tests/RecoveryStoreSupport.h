@@ -34,8 +34,11 @@ inline const GUID kSite{0x5EED0009, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
 
 class StoreBuilder {
 public:
-    // folder in its Windows form ("C:\vdb\SITE") on a drive of the station root.
-    StoreBuilder(std::string folder, int boxes, long indexSize, long dataSize)
+    // folder in its Windows form ("C:\vdb\SITE") on a drive of the station root. The time-index
+    // files take timeIndexSize bytes (the other three otherIndexSize): a recorder's sizes unless a
+    // caller that makes many small stores asks for less.
+    StoreBuilder(std::string folder, int boxes, long indexSize, long dataSize, long timeIndexSize = 0x100000,
+                 long otherIndexSize = 0x10000)
         : m_folder(std::move(folder)), m_indexSize(indexSize), m_dataSize(dataSize) {
         CVUtil::MakeDirectory(m_folder.c_str());
         CVDBList list;
@@ -49,7 +52,7 @@ public:
             e.lBoxOrder = -(boxes + 1 - n);
             list.Add(&e);
         }
-        ok &= CIndexManager2::Create(m_folder.c_str(), &kSite, 1, 0x100000, 0x10000, -1) == 0;
+        ok &= CIndexManager2::Create(m_folder.c_str(), &kSite, 1, timeIndexSize, otherIndexSize, -1) == 0;
         ok &= CVDBLoader::SaveFile((m_folder + "\\Box.lst").c_str(), &list) == 0;
         list_ = std::make_unique<CConstitutionData2>();
         index_ = std::make_unique<CTotalIndexManager2>(nullptr);
