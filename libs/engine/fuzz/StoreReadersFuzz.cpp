@@ -53,6 +53,59 @@ struct Written {
     int camera;
 };
 
+// A camera's stream as CameraStream makes it, its pictures encoded once for the whole run: the
+// encoder gives the same bytes for the same camera, key interval and picture number, and encoding
+// them anew for every store took half of each run.
+class CachedStream {
+public:
+    CachedStream(int camera, int keyInterval) : m_camera(camera), m_keyInterval(keyInterval) {}
+
+    std::unique_ptr<CVFrame2> Next(const CVTime& t, const std::vector<uint8_t>* sound) {
+        CVFrame2& made = Made(m_count++);
+        BYTE* video = nullptr;
+        long videoLength = 0;
+        made.GetVideoBuffer(&video, &videoLength);
+        CSIBoxIndex h;
+        h.FrameID.Set(static_cast<uint32_t>(t.GetTotalDay()), static_cast<uint32_t>(t.GetCSecPDay()),
+                      static_cast<uint8_t>(m_camera));
+        h.byFrameType = made.GetIndex()->byFrameType;
+        if (h.byFrameType == 1)
+            m_lastKey = h.FrameID;
+        h.IFrameID = m_lastKey;
+        h.byCodecType = made.GetIndex()->byCodecType;
+        const long audio = sound ? static_cast<long>(sound->size()) : 0;
+        if (audio > 0) {
+            h.dwFlags |= VF_FLAG_AUDIO;
+            h.byAudioFormat = 2;
+        }
+        h.dwDataLen = static_cast<uint32_t>(8 + videoLength + audio);
+        auto frame = std::make_unique<CVFrame2>();
+        frame->Create(&h, nullptr, video, videoLength, audio ? sound->data() : nullptr, audio);
+        return frame;
+    }
+
+private:
+    struct Stream {
+        std::unique_ptr<recovery_test::CameraStream> stream;
+        std::vector<std::unique_ptr<CVFrame2>> frames;
+    };
+    CVFrame2& Made(int n) {
+        static std::map<std::pair<int, int>, Stream> cache;
+        Stream& made = cache[{m_camera, m_keyInterval}];
+        if (!made.stream)
+            made.stream =
+                std::make_unique<recovery_test::CameraStream>(m_camera, kWidth, kHeight, m_keyInterval);
+        while (static_cast<int>(made.frames.size()) <= n)
+            made.frames.push_back(made.stream->Next(CVTime(2024, 5, 6, 0, 0, 0, 0)));
+        return *made.frames[static_cast<size_t>(n)];
+    }
+
+    int m_camera;
+    int m_keyInterval;
+    int m_count = 0;
+    CSIBoxFrameID m_lastKey;
+};
+
 // What the script made: the frames in the order written, and whether any file was touched since.
 struct Store {
     std::vector<Written> frames;
@@ -95,8 +148,7 @@ bool MakeStore(Script& script, Store& store) {
     if (!builder.ok)
         return false;
     Require(CVUtilConfig::WriteVDBSiteInfo(kFolder, &kSite, "SITE", "1.0", "1.0", "fuzz", nullptr, 0) == 0);
-    recovery_test::CameraStream cameras[2] = {{0, kWidth, kHeight, 1 + script.Byte() % 6},
-                                              {1, kWidth, kHeight, 1 + script.Byte() % 6}};
+    CachedStream cameras[2] = {{0, 1 + script.Byte() % 6}, {1, 1 + script.Byte() % 6}};
     const std::vector<uint8_t> sound(400, 0x55);
     CVTime at(2024, 5, 6, 23, 59, 0, 0);
     const int count = script.Byte() % (kMaxFrames + 1);

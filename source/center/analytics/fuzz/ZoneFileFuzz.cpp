@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (tagZONE_SETUP& record : records) {
         analytics::Rect rects[analytics::kZones];
         for (int i = 0; i < analytics::kZones; ++i) {
-            Require(analytics::ZoneName(record, i).size() <= static_cast<size_t>(analytics::kZoneNameChars));
+            Require(analytics::ZoneName(record, i).size() <= sizeof record.name[i]);
             rects[i] = {record.rect[i][0], record.rect[i][1], record.rect[i][2], record.rect[i][3]};
             const int blocks = analytics::ZoneBlocks(rects[i]);
             Require(blocks >= 0);
