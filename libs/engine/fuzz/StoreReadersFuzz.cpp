@@ -65,23 +65,9 @@ public:
         BYTE* video = nullptr;
         long videoLength = 0;
         made.GetVideoBuffer(&video, &videoLength);
-        CSIBoxIndex h;
-        h.FrameID.Set(static_cast<uint32_t>(t.GetTotalDay()), static_cast<uint32_t>(t.GetCSecPDay()),
-                      static_cast<uint8_t>(m_camera));
-        h.byFrameType = made.GetIndex()->byFrameType;
-        if (h.byFrameType == 1)
-            m_lastKey = h.FrameID;
-        h.IFrameID = m_lastKey;
-        h.byCodecType = made.GetIndex()->byCodecType;
-        const long audio = sound ? static_cast<long>(sound->size()) : 0;
-        if (audio > 0) {
-            h.dwFlags |= VF_FLAG_AUDIO;
-            h.byAudioFormat = 2;
-        }
-        h.dwDataLen = static_cast<uint32_t>(8 + videoLength + audio);
-        auto frame = std::make_unique<CVFrame2>();
-        frame->Create(&h, nullptr, video, videoLength, audio ? sound->data() : nullptr, audio);
-        return frame;
+        return recovery_test::MakeStoredFrame(m_camera, t, made.GetIndex()->byFrameType,
+                                              made.GetIndex()->byCodecType, video, videoLength, sound,
+                                              m_lastKey);
     }
 
 private:

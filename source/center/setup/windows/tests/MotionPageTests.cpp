@@ -402,10 +402,7 @@ TEST_F(MotionPageTest, AreaDrawOnACameraWithoutAPictureCoversThePreviewNotTheLas
     capture.bTrsQuality = 2;
     SiteFile(kCaptureFile, &capture, sizeof capture);
     SiteFile(kMDSetupFile, &areas, sizeof areas);
-    Connect("4.010 Patch 1");
-    store.m_bHwLoaded = 1;
-    for (int c = 0; c < 4; ++c)
-        store.m_abHwSetup[c] = 1;
+    ConnectWithCameras("4.010 Patch 1");
     RunSheet([&](Page& page) {
         ASSERT_TRUE(page.IsLoaded());
         // Camera 1's picture came at 640 x 480; camera 2's does not come.
@@ -437,10 +434,7 @@ TEST_P(MotionPageVersionTest, ModeRadiosShowForTheSameSitesTheSheetCallsOld) {
     const std::string version = GetParam();
     PutSiteFiles();
     SiteFile(kMDSetupFile, &areas, sizeof areas);
-    Connect(version);
-    store.m_bHwLoaded = 1;
-    for (int c = 0; c < 4; ++c)
-        store.m_abHwSetup[c] = 1;
+    ConnectWithCameras(version);
     RunSheet([&](Page& page) {
         ASSERT_TRUE(page.IsLoaded());
         const bool shown = page.GetDlgItem(Page::IDC_MODE_MOTION)->GetStyle() & WS_VISIBLE;
