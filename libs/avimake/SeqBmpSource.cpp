@@ -12,25 +12,12 @@ namespace movelt {
 
 using plat::media::kUnitsPerSecond;
 
-namespace {
-
-// 100-ns units of a span of seconds and milliseconds. A span beyond a century is taken as one: no
-// part comes near it (the maker refuses parts over about two years), and a frame that far from the part's
-// start lies outside the part either way.
-int64_t UnitsOf(int64_t seconds, int64_t milliseconds) {
-    constexpr int64_t kCentury = int64_t{100} * 366 * 86400;
-    return std::clamp(seconds, -kCentury, kCentury) * kUnitsPerSecond +
-           milliseconds * (kUnitsPerSecond / 1000);
-}
-
-} // namespace
-
 CSeqBmpSource::CSeqBmpSource(CThreadMakeAVI* maker, SYSTEMTIME partStart, SYSTEMTIME partEnd, bool keepGaps,
                              float gapThresholdSeconds)
     : m_maker(maker), m_partStart(partStart),
       m_partSeconds(plat::media::CalendarSeconds(partEnd) - plat::media::CalendarSeconds(partStart)),
-      m_partDuration(UnitsOf(m_partSeconds, int64_t{partEnd.wMilliseconds} - partStart.wMilliseconds)),
-      m_timeline(UnitsOf(m_partSeconds, 0), !keepGaps,
+      m_partDuration(plat::media::UnitsSince(partStart, partEnd)),
+      m_timeline(plat::media::SpanUnits(m_partSeconds, 0), !keepGaps,
                  static_cast<int64_t>(gapThresholdSeconds * static_cast<float>(kUnitsPerSecond))),
       m_scratch(static_cast<size_t>(plat::media::kMaxPictureWidth) * plat::media::kMaxPictureHeight * 3, 0),
       m_output(static_cast<size_t>(maker->GetWidth()) * maker->GetHeight() * 3, 0) {
@@ -39,8 +26,7 @@ CSeqBmpSource::CSeqBmpSource(CThreadMakeAVI* maker, SYSTEMTIME partStart, SYSTEM
 }
 
 int64_t CSeqBmpSource::PositionOf(const SYSTEMTIME& time) const {
-    const int64_t seconds = plat::media::CalendarSeconds(time) - plat::media::CalendarSeconds(m_partStart);
-    return UnitsOf(seconds, int64_t{time.wMilliseconds} - m_partStart.wMilliseconds);
+    return plat::media::UnitsSince(m_partStart, time);
 }
 
 plat::media::AviSource::Fill CSeqBmpSource::EndStream(AVI_RESULT state) {

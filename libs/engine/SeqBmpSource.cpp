@@ -59,8 +59,7 @@ CSeqBmpSource::CSeqBmpSource(CAviBackupMaker* maker, SYSTEMTIME partStart, SYSTE
 }
 
 int64_t CSeqBmpSource::PositionOf(const SYSTEMTIME& time) const {
-    const int64_t seconds = plat::media::CalendarSeconds(time) - plat::media::CalendarSeconds(m_partStart);
-    return (seconds * 1000 + time.wMilliseconds - m_partStart.wMilliseconds) * kUnitsPerSecond / 1000;
+    return plat::media::UnitsSince(m_partStart, time);
 }
 
 bool CSeqBmpSource::DriveHasRoom() const {

@@ -1,5 +1,6 @@
 #include "platform/media/AviPartPlan.h"
 
+#include "platform/media/AviTimeline.h"
 #include "platform/tools/VTime.h"
 
 #include <algorithm>
@@ -9,6 +10,17 @@ namespace plat::media {
 int64_t CalendarSeconds(const SYSTEMTIME& time) {
     return CVTime(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond, 0)
         .GetGMTTimeT();
+}
+
+int64_t SpanUnits(int64_t seconds, int64_t milliseconds) {
+    constexpr int64_t kCentury = int64_t{100} * 366 * 86400;
+    return std::clamp(seconds, -kCentury, kCentury) * kUnitsPerSecond +
+           milliseconds * (kUnitsPerSecond / 1000);
+}
+
+int64_t UnitsSince(const SYSTEMTIME& start, const SYSTEMTIME& time) {
+    return SpanUnits(CalendarSeconds(time) - CalendarSeconds(start),
+                     int64_t{time.wMilliseconds} - start.wMilliseconds);
 }
 
 SYSTEMTIME CalendarTime(int64_t seconds) {

@@ -13,6 +13,12 @@ namespace plat::media {
 // Seconds since 1970 of a calendar time taken as it stands (no zone), and back.
 int64_t CalendarSeconds(const SYSTEMTIME& time);
 SYSTEMTIME CalendarTime(int64_t seconds);
+// 100-ns units (a part's time line) of a span of seconds and milliseconds. A span beyond a century
+// is taken as one: no part comes near it (parts beyond about two years are refused), and a frame
+// that far from its part's start (a site clock that reset itself) lies outside the part either way.
+int64_t SpanUnits(int64_t seconds, int64_t milliseconds);
+// The span from start to time, calendar times with their milliseconds, in those units.
+int64_t UnitsSince(const SYSTEMTIME& start, const SYSTEMTIME& time);
 
 class AviPartPlan {
 public:

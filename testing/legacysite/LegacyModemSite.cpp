@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +36,40 @@ void LegacyModemSite::SetDialAnswer(const std::string& answer) {
 
 void LegacyModemSite::Send(const std::string& text) {
     (void)!::write(m_master, text.data(), text.size());
+}
+
+void LegacyModemSite::SetAnswerForm(const std::string& prefix, size_t cut) {
+    std::lock_guard guard(m_lock);
+    m_answerPrefix = prefix;
+    m_answerCut = cut;
+}
+
+void LegacyModemSite::WaitUntilRead() {
+    const int far = ::open(m_device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (far < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int unread = 1;
+    while (::ioctl(far, FIONREAD, &unread) == 0 && unread > 0 && std::chrono::steady_clock::now() < deadline)
+        ::poll(nullptr, 0, 1);
+    ::close(far);
+}
+
+void LegacyModemSite::SendAnswer(const std::string& answer) {
+    std::string text;
+    size_t cut = 0;
+    {
+        std::lock_guard guard(m_lock);
+        text = m_answerPrefix + answer;
+        cut = m_answerCut;
+    }
+    if (cut == 0 || cut >= text.size()) {
+        Send(text);
+        return;
+    }
+    Send(text.substr(0, cut));
+    WaitUntilRead();
+    Send(text.substr(cut));
 }
 
 std::vector<std::string> LegacyModemSite::Lines() const {
@@ -94,9 +129,9 @@ void LegacyModemSite::Handle(const std::string& line) {
         const bool ok = line.size() >= 5 && line.substr(line.size() - 5) == m_script.loginNumber;
         Send(ok ? "PASSIN\r" : "PASSNO\r");
     } else if (line == "PMS_VERSION") {
-        Send("VERSION0123\r");
+        SendAnswer("VERSION0123\r");
     } else if (line == "PMS_SEARCHDATE") {
-        Send("SEARCHDATE20240101-20240131\r");
+        SendAnswer("SEARCHDATE20240101-20240131\r");
     } else if (line == "PMS_BSANG") {
         Send("MSGIN\r");
     } else if (line.rfind("PMS_FSEND", 0) == 0) {

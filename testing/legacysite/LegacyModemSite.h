@@ -33,6 +33,10 @@ public:
     void SetDialAnswer(const std::string& answer);
     // Writes text to the line as the site (nothing is added).
     void Send(const std::string& text);
+    // The answers to PMS_VERSION and PMS_SEARCHDATE from now on: prefix ("SITE_" or nothing) and
+    // the answer, cut after cut characters (0: whole) into two writes, the second made once the
+    // client has read the first.
+    void SetAnswerForm(const std::string& prefix, size_t cut);
     std::vector<std::string> Lines() const;
     // Waits (bounded) until a line starting with prefix has come; true when it did.
     bool WaitForLine(const std::string& prefix, uint32_t ms = 5000);
@@ -42,6 +46,9 @@ private:
     void Run();
     void Handle(const std::string& line);
     void SendFile(const std::string& name);
+    void SendAnswer(const std::string& answer);
+    // Waits (bounded) until the client's end of the line holds nothing unread.
+    void WaitUntilRead();
 
     ModemSiteScript m_script;
     int m_master = -1;
@@ -49,6 +56,8 @@ private:
     bool m_online = false;
     mutable std::mutex m_lock;
     std::vector<std::string> m_lines;
+    std::string m_answerPrefix;
+    size_t m_answerCut = 0;
     plat::Event m_lineCame{false, false};
     std::atomic<int> m_transfers{0};
     std::atomic<bool> m_stop{false};

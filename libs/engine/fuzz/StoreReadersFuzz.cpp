@@ -45,10 +45,51 @@ constexpr const char* kFolder = "C:\\vdb\\SITE";
 constexpr int kMaxFrames = 40;
 constexpr int kWidth = 128; // the smallest picture the H.263 coder takes
 constexpr int kHeight = 96;
+constexpr long kTimeIndexBytes = 4096 + 112 * 256;
+constexpr long kOtherIndexBytes = 4096 + 112 * 64;
 
 struct Written {
     CSIBoxFrameID id;
     int camera;
+};
+
+// A camera's stream as CameraStream makes it, its pictures encoded once for the whole run: the
+// encoder gives the same bytes for the same camera, key interval and picture number, and encoding
+// them anew for every store took half of each run.
+class CachedStream {
+public:
+    CachedStream(int camera, int keyInterval) : m_camera(camera), m_keyInterval(keyInterval) {}
+
+    std::unique_ptr<CVFrame2> Next(const CVTime& t, const std::vector<uint8_t>* sound) {
+        CVFrame2& made = Made(m_count++);
+        BYTE* video = nullptr;
+        long videoLength = 0;
+        made.GetVideoBuffer(&video, &videoLength);
+        return recovery_test::MakeStoredFrame(m_camera, t, made.GetIndex()->byFrameType,
+                                              made.GetIndex()->byCodecType, video, videoLength, sound,
+                                              m_lastKey);
+    }
+
+private:
+    struct Stream {
+        std::unique_ptr<recovery_test::CameraStream> stream;
+        std::vector<std::unique_ptr<CVFrame2>> frames;
+    };
+    CVFrame2& Made(int n) {
+        static std::map<std::pair<int, int>, Stream> cache;
+        Stream& made = cache[{m_camera, m_keyInterval}];
+        if (!made.stream)
+            made.stream =
+                std::make_unique<recovery_test::CameraStream>(m_camera, kWidth, kHeight, m_keyInterval);
+        while (static_cast<int>(made.frames.size()) <= n)
+            made.frames.push_back(made.stream->Next(CVTime(2024, 5, 6, 0, 0, 0, 0)));
+        return *made.frames[static_cast<size_t>(n)];
+    }
+
+    int m_camera;
+    int m_keyInterval;
+    int m_count = 0;
+    CSIBoxFrameID m_lastKey;
 };
 
 // What the script made: the frames in the order written, and whether any file was touched since.
@@ -68,9 +109,13 @@ std::map<std::string, std::string> Snapshot() {
     std::map<std::string, std::string> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(Local(kFolder), ec)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read whole at once: a character at a time took a good part of each run.
+        std::ifstream in(entry.path(), std::ios::binary | std::ios::ate);
+        std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        files[entry.path().filename().string()] = std::move(bytes);
     }
     return files;
 }
@@ -82,12 +127,14 @@ bool MakeStore(Script& script, Store& store) {
     store.boxes = 1 + script.Byte() % 4;
     const long indexSize = 4096 + 64 * (2 + script.Byte() % 62);
     const long dataSize = 4096 + 4096 * (1 + script.Byte() % 32);
-    recovery_test::StoreBuilder builder(kFolder, store.boxes, indexSize, dataSize);
+    // Index files with room for a few hours of minutes: the forty frames span far less, and a
+    // recorder's megabyte files, read and compared twice an input, would slow each run tenfold.
+    recovery_test::StoreBuilder builder(kFolder, store.boxes, indexSize, dataSize, kTimeIndexBytes,
+                                        kOtherIndexBytes);
     if (!builder.ok)
         return false;
     Require(CVUtilConfig::WriteVDBSiteInfo(kFolder, &kSite, "SITE", "1.0", "1.0", "fuzz", nullptr, 0) == 0);
-    recovery_test::CameraStream cameras[2] = {{0, kWidth, kHeight, 1 + script.Byte() % 6},
-                                              {1, kWidth, kHeight, 1 + script.Byte() % 6}};
+    CachedStream cameras[2] = {{0, 1 + script.Byte() % 6}, {1, 1 + script.Byte() % 6}};
     const std::vector<uint8_t> sound(400, 0x55);
     CVTime at(2024, 5, 6, 23, 59, 0, 0);
     const int count = script.Byte() % (kMaxFrames + 1);

@@ -140,6 +140,33 @@ TEST_F(AviExportTest, AStoresRangeBecomesOneFileAMinuteThatReadsBack) {
     EXPECT_TRUE(thread.States().empty());
 }
 
+// A frame dated by a site clock that reset itself 44 years back opens a part of 2024: its place on
+// the part's time line is taken without overflow (the part's start), and the part goes on.
+TEST_F(AviExportTest, AFrameFromAClockThatResetItselfDecadesBackTakesThePartsStart) {
+    MakeStore();
+    thread.Init(&owner, nullptr, store->List(), store->Index(), "C:\\vdb\\SITE", &kSite, 1001, &site, 1);
+    CAviBackupMaker maker;
+    maker.Bind(AviOptions("Microsoft Video 1", 0x1, 1), &thread);
+    maker.SetWidth(176);
+    maker.SetHeight(144);
+    const CVTime reset(1980, 3, 13, 10, 0, 0, 0);
+    _SFrameAvi* frame = thread.GetSFrameAvi();
+    frame->dwDay = static_cast<uint32_t>(reset.GetTotalDay());
+    frame->dwCSec = static_cast<uint32_t>(reset.GetCSecPDay());
+    frame->dwCamera = 0;
+    maker.CarriedPicture().assign(176 * 144 * 3, 0x40);
+    maker.SetCarriedFrame(true);
+    SYSTEMTIME start{}, end{};
+    kBase.GetGMTSystemTime(&start);
+    (kBase + 6000).GetGMTSystemTime(&end);
+    CSeqBmpSource source(&maker, start, end, 60);
+    const uint8_t* picture = nullptr;
+    ASSERT_EQ(static_cast<plat::media::AviSource&>(source).FillVideoSample(picture),
+              plat::media::AviSource::Fill::Deliver);
+    EXPECT_EQ(source.GetTimeline().Position(), 0);
+    EXPECT_FALSE(maker.HasCarriedFrame());
+}
+
 TEST_F(AviExportTest, TheFixedNameGoesToTheFirstFileAndTheOthersGetFreeNames) {
     MakeStore();
     auto schedule = Schedule("save", kBase, kBase + 15000);

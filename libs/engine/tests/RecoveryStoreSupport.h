@@ -34,8 +34,11 @@ inline const GUID kSite{0x5EED0009, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
 
 class StoreBuilder {
 public:
-    // folder in its Windows form ("C:\vdb\SITE") on a drive of the station root.
-    StoreBuilder(std::string folder, int boxes, long indexSize, long dataSize)
+    // folder in its Windows form ("C:\vdb\SITE") on a drive of the station root. The time-index
+    // files take timeIndexSize bytes (the other three otherIndexSize): a recorder's sizes unless a
+    // caller that makes many small stores asks for less.
+    StoreBuilder(std::string folder, int boxes, long indexSize, long dataSize, long timeIndexSize = 0x100000,
+                 long otherIndexSize = 0x10000)
         : m_folder(std::move(folder)), m_indexSize(indexSize), m_dataSize(dataSize) {
         CVUtil::MakeDirectory(m_folder.c_str());
         CVDBList list;
@@ -49,7 +52,7 @@ public:
             e.lBoxOrder = -(boxes + 1 - n);
             list.Add(&e);
         }
-        ok &= CIndexManager2::Create(m_folder.c_str(), &kSite, 1, 0x100000, 0x10000, -1) == 0;
+        ok &= CIndexManager2::Create(m_folder.c_str(), &kSite, 1, timeIndexSize, otherIndexSize, -1) == 0;
         ok &= CVDBLoader::SaveFile((m_folder + "\\Box.lst").c_str(), &list) == 0;
         list_ = std::make_unique<CConstitutionData2>();
         index_ = std::make_unique<CTotalIndexManager2>(nullptr);
@@ -139,6 +142,30 @@ private:
     CVTime m_lastMinute;
 };
 
+// A stored frame of camera at time t around an encoded picture of the given frame type (1: key)
+// and codec, with sound when given; lastKey follows the key frames, which the later ones name.
+inline std::unique_ptr<CVFrame2> MakeStoredFrame(int camera, const CVTime& t, int frameType, int codec,
+                                                 const BYTE* video, long videoLength,
+                                                 const std::vector<uint8_t>* sound, CSIBoxFrameID& lastKey) {
+    CSIBoxIndex h;
+    h.FrameID.Set(static_cast<uint32_t>(t.GetTotalDay()), static_cast<uint32_t>(t.GetCSecPDay()),
+                  static_cast<uint8_t>(camera));
+    h.byFrameType = static_cast<uint8_t>(frameType);
+    if (h.byFrameType == 1)
+        lastKey = h.FrameID;
+    h.IFrameID = lastKey;
+    h.byCodecType = static_cast<uint8_t>(codec);
+    const long audio = sound ? static_cast<long>(sound->size()) : 0;
+    if (audio > 0) {
+        h.dwFlags |= VF_FLAG_AUDIO;
+        h.byAudioFormat = 2;
+    }
+    h.dwDataLen = static_cast<uint32_t>(8 + videoLength + audio);
+    auto f = std::make_unique<CVFrame2>();
+    f->Create(&h, nullptr, video, videoLength, audio ? sound->data() : nullptr, audio);
+    return f;
+}
+
 // H.263 frames of one camera: a moving bar on a grey field, a key frame every keyInterval.
 class CameraStream {
 public:
@@ -155,23 +182,8 @@ public:
         Draw(m_count);
         const bool key = m_count % m_keyInterval == 0;
         m_encoder.Encode(m_picture.data(), key ? plat::codec::kEncodeKey : plat::codec::kEncodeChoice);
-        CSIBoxIndex h;
-        h.FrameID.Set(static_cast<uint32_t>(t.GetTotalDay()), static_cast<uint32_t>(t.GetCSecPDay()),
-                      static_cast<uint8_t>(m_camera));
-        h.byFrameType = static_cast<uint8_t>(m_encoder.GetFrameType());
-        if (h.byFrameType == 1)
-            m_lastKey = h.FrameID;
-        h.IFrameID = m_lastKey;
-        h.byCodecType = 151;
-        const long video = m_encoder.GetDataLength();
-        const long audio = sound ? static_cast<long>(sound->size()) : 0;
-        if (audio > 0) {
-            h.dwFlags |= VF_FLAG_AUDIO;
-            h.byAudioFormat = 2;
-        }
-        h.dwDataLen = static_cast<uint32_t>(8 + video + audio);
-        auto f = std::make_unique<CVFrame2>();
-        f->Create(&h, nullptr, m_encoder.GetData(), video, audio ? sound->data() : nullptr, audio);
+        auto f = MakeStoredFrame(m_camera, t, m_encoder.GetFrameType(), 151, m_encoder.GetData(),
+                                 m_encoder.GetDataLength(), sound, m_lastKey);
         ++m_count;
         return f;
     }

@@ -157,3 +157,33 @@ TEST(AviPartPlan, CalendarSecondsAndTimesRoundTrip) {
     EXPECT_EQ(back.wSecond, 1);
     EXPECT_EQ(CalendarSeconds(SYSTEMTIME{1970, 1, 4, 1, 0, 0, 0, 0}), 0);
 }
+
+// A frame's place on a part's time line, from the part's start: milliseconds counted, and a clock
+// decades off (a site clock that reset itself) held at a century either way instead of overflowing.
+TEST(AviPartTime, UnitsSinceThePartsStartHoldDecadesOffClocks) {
+    const auto at = [](WORD year, WORD second, WORD ms) {
+        SYSTEMTIME t{};
+        t.wYear = year;
+        t.wMonth = 3;
+        t.wDay = 13;
+        t.wHour = 10;
+        t.wSecond = second;
+        t.wMilliseconds = ms;
+        return t;
+    };
+    constexpr int64_t kCentury = int64_t{100} * 366 * 86400 * plat::media::kUnitsPerSecond;
+    const struct {
+        SYSTEMTIME start, time;
+        int64_t units;
+    } cases[] = {
+        {at(2024, 0, 0), at(2024, 1, 500), 15'000'000},
+        {at(2024, 1, 500), at(2024, 0, 0), -15'000'000},
+        {at(2024, 0, 0), at(1980, 0, 0), int64_t{-16071} * 86400 * plat::media::kUnitsPerSecond},
+        {at(1950, 0, 0), at(2070, 0, 0), kCentury},
+        {at(2070, 0, 0), at(1950, 0, 999), -kCentury + 9'990'000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::media::UnitsSince(c.start, c.time), c.units)
+            << c.start.wYear << " to " << c.time.wYear;
+    EXPECT_EQ(plat::media::SpanUnits(60, 250), 602'500'000);
+}

@@ -1,6 +1,7 @@
 #include "ZoneRecord.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace analytics {
@@ -94,11 +95,19 @@ bool ClampZones(Rect (&rects)[kZones], tagZONE_SETUP& record, Point origin, Size
 }
 
 int ZoneBlocks(const Rect& rect) {
-    return (rect.Width() / 10) * (rect.Height() / 10);
+    // The rectangle may come from AstraZone.DAT as the site wrote it: its sides are taken in 64
+    // bits, a rectangle with no inside has no block, and a count beyond an int is held there.
+    const int64_t width = int64_t{rect.right} - rect.left, height = int64_t{rect.bottom} - rect.top;
+    if (width <= 0 || height <= 0)
+        return 0;
+    return static_cast<int>(std::min<int64_t>((width / 10) * (height / 10), INT32_MAX));
 }
 
 int BlockCountFromPercent(int blocks, int percent) {
-    return static_cast<int>(static_cast<double>(blocks) * percent / 100.0 + 0.02);
+    // A percent read from the file may be any number: the count is held within an int.
+    const double count = static_cast<double>(blocks) * percent / 100.0 + 0.02;
+    return static_cast<int>(
+        std::clamp(count, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 ZoneCount SpinZoneCount(int count, int position, int delta, int blocks, int percent) {

@@ -86,9 +86,10 @@ bool ClampZone(Rect& rect, Point origin, Size box, Size capture, Size minimum);
 bool ClampZones(Rect (&rects)[kZones], tagZONE_SETUP& record, Point origin, Size box, Size capture,
                 Size minimum);
 
-// Blocks of 10 x 10 pixels in a zone.
+// Blocks of 10 x 10 pixels in a zone; none in a rectangle with no inside (its right or bottom edge
+// not beyond its left or top), whatever its sides.
 int ZoneBlocks(const Rect& rect);
-// The block count a percent gives: trunc(blocks x percent / 100 + 0.02).
+// The block count a percent gives: trunc(blocks x percent / 100 + 0.02), held within an int.
 int BlockCountFromPercent(int blocks, int percent);
 // One step of the block-count spin (position, change): the new block count and percent.
 struct ZoneCount {

@@ -153,8 +153,8 @@ RECT AreaDrawAll(const AreaGeometry& g, SIZE box) {
                 g.origin.y + box.cy - kAreaInset};
 }
 
-SIZE AreaButtonBox(SIZE bitmap, SIZE fallback) {
+SIZE AreaButtonBox(const AreaGeometry& g, SIZE bitmap) {
     if (bitmap.cx <= 0)
-        return fallback;
+        return SIZE{g.unit360 ? 360 : 320, 240};
     return SIZE{bitmap.cx > 384 ? bitmap.cx / 2 : bitmap.cx, bitmap.cy};
 }

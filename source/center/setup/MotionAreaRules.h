@@ -60,6 +60,7 @@ RECT AreaDrawBox(const AreaGeometry& g, SIZE bitmap);
 // The rectangle "Area Draw" gives tracker 0 for a box size (w, h): 4 pixels inside, and 24 less
 // wide on the 360 unit.
 RECT AreaDrawAll(const AreaGeometry& g, SIZE box);
-// The box size of the area buttons: the current bitmap's size, its width halved above 384;
-// without a bitmap the default given.
-SIZE AreaButtonBox(SIZE bitmap, SIZE fallback);
+// The box size of "Area Draw": the current bitmap's size, its width halved above 384; without a
+// bitmap (a camera whose picture has not come) the preview's own 360 (else 320) x 240, never the
+// capture size of another camera's picture.
+SIZE AreaButtonBox(const AreaGeometry& g, SIZE bitmap);

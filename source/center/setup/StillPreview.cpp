@@ -112,6 +112,7 @@ bool CStillPreview::ShowFrame(int camera, const std::vector<uint8_t>& frame, boo
     m_cameras[camera] = std::move(dib);
     m_pCurrent = m_cameras[camera].get();
     m_picture = SIZE{static_cast<int>(width), static_cast<int>(height)};
+    m_waitingForSettings = false; // a picture has come: the settings are in
     return true;
 }
 

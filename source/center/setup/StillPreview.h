@@ -66,6 +66,10 @@ public:
     // picture area says so instead of staying black. Set and read on the page's thread.
     void SetLoading(int camera) { m_loadingCamera = camera; }
     int LoadingCamera() const { return m_loadingCamera; }
+    // Before any picture the page fetches its setup files: from the preview's making until the
+    // page has opened (SetWaitingForSettings(false)), the picture area says so.
+    void SetWaitingForSettings(bool waiting) { m_waitingForSettings = waiting; }
+    bool WaitsForSettings() const { return m_waitingForSettings; }
 
 private:
     std::map<long, std::unique_ptr<CDecodeManager>> m_decoders; // by codec type
@@ -73,4 +77,5 @@ private:
     const CDibEx* m_pCurrent = nullptr;
     SIZE m_picture{};
     int m_loadingCamera = -1;
+    bool m_waitingForSettings = true;
 };

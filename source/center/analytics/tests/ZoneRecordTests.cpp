@@ -79,6 +79,21 @@ TEST(ZoneRecord, BlockCountArithmetic) {
     EXPECT_EQ(BlockCountFromPercent(45, 5), 2);
     EXPECT_EQ(BlockCountFromPercent(40, 5), 2);
     EXPECT_EQ(BlockCountFromPercent(98, 50), 49);
+    // Zones and percents as a damaged AstraZone.DAT gives them.
+    const struct {
+        Rect rect;
+        int blocks;
+    } read[] = {
+        {{INT32_MIN, 0, INT32_MAX, 100}, INT32_MAX}, // a width beyond an int
+        {{0, 0, 2000000000, 2000000000}, INT32_MAX}, // a count beyond an int
+        {{100, 10, 10, 60}, 0},                      // right before left
+        {{10, 60, 109, 10}, 0},                      // bottom above top
+        {{-2147483000, -2147483000, -2147482000, -2147482900}, 1000},
+    };
+    for (const auto& c : read)
+        EXPECT_EQ(ZoneBlocks(c.rect), c.blocks) << c.rect.left << " " << c.rect.right;
+    EXPECT_EQ(BlockCountFromPercent(INT32_MAX, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(BlockCountFromPercent(INT32_MAX, INT32_MIN), INT32_MIN);
     struct Case {
         int count, position, delta, blocks, percent;
         ZoneCount out;

@@ -135,7 +135,10 @@ int CCommM::WaitWord(const std::string& text, const std::string& expected, int s
     std::vector<std::string> words{expected};
     for (const char* word : kFixedWords)
         words.emplace_back(word);
+    m_strAnswer.clear();
     const int index = m_pDrv->WaitForWords(text, words, static_cast<uint32_t>(seconds) * 18);
+    if (index == 0)
+        m_strAnswer = m_pDrv->LastText();
     if (index <= 0)
         return index;
     switch (index) {
@@ -153,8 +156,10 @@ int CCommM::WaitWord(const std::string& text, const std::string& expected, int s
             line.resize(kLineBytes);
         m_strLine = line;
         ProcessSiteEvent("SITE_" + line);
-        if (!expected.empty() && line.find(expected) != std::string::npos)
+        if (!expected.empty() && line.find(expected) != std::string::npos) {
+            m_strAnswer = "SITE_" + line;
             return 0;
+        }
         m_pDrv->SendString("SNDKIL");
         return kWordSite;
     }
@@ -187,15 +192,21 @@ int CCommM::GetVersion() {
     for (int i = 0; i < 2; ++i) {
         if (WaitWord("PMS_VERSION\r", "VERSION", 3) != 0)
             continue;
-        const std::string& last = m_pDrv->LastText();
-        std::string digits = last.substr(last.find("VERSION") + 7);
-        if (digits.size() < 4)
-            digits += m_pDrv->ReadRestOfLine(4 - digits.size());
-        version = LeadingNumber(digits, 4);
+        version = LeadingNumber(AnswerAfter("VERSION", 4), 4);
         break;
     }
     SetBusy(false);
     return version;
+}
+
+std::string CCommM::AnswerAfter(const std::string& word, size_t limit) {
+    const size_t at = m_strAnswer.find(word);
+    if (at == std::string::npos)
+        return {};
+    std::string reply = m_strAnswer.substr(at + word.size());
+    if (reply.find('\r') == std::string::npos && reply.size() < limit)
+        reply += m_pDrv->ReadRestOfLine(limit - reply.size());
+    return reply.substr(0, std::min(reply.find('\r'), limit));
 }
 
 bool CCommM::RequestVersion() {
@@ -208,11 +219,7 @@ std::string CCommM::GetSearchDate() {
     for (int i = 0; i < 2; ++i) {
         if (WaitWord("PMS_SEARCHDATE\r", "SEARCHDATE", 3) != 0)
             continue;
-        const std::string& last = m_pDrv->LastText();
-        date = last.substr(last.find("SEARCHDATE") + 10);
-        if (date.find('\r') == std::string::npos)
-            date += m_pDrv->ReadRestOfLine(kLineBytes);
-        date = date.substr(0, std::min(date.find('\r'), kLineBytes));
+        date = AnswerAfter("SEARCHDATE", kLineBytes);
         break;
     }
     SetBusy(false);

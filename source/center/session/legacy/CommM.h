@@ -89,6 +89,10 @@ private:
     void OnAlarmEvent(const std::string& event);
     void CarrierLost();
     void SiteDisconnect();
+    // The reply after word in the answer the last WaitWord took (its expected word came), up to
+    // the line's end: what came with the word, and the rest of the line read when the answer
+    // arrived split across reads; at most limit characters, empty when the word is not in the answer.
+    std::string AnswerAfter(const std::string& word, size_t limit);
     CLegacyLinkHost& Host() { return m_pHost ? *m_pHost : m_noHost; }
 
     CCommDrv* m_pDrv;
@@ -99,6 +103,9 @@ private:
     std::atomic<bool> m_bAlarm{false};
     std::string m_strText2;
     std::string m_strLine;
+    // The answer that held the expected word of the last WaitWord that returned 0: what the
+    // driver read, or, when it came split behind "SITE_", the whole line.
+    std::string m_strAnswer;
     std::atomic<bool> m_bTransferAnnounced{false};
     std::string m_strModemCommand;
     std::atomic<bool> m_bFileWindow{false};

@@ -144,15 +144,29 @@ TEST(MotionAreaRules, ADragOutOfThePictureRemovesTheAreaInTrackersAndRecord) {
 
 TEST(MotionAreaRules, BoxesOfTheButtonsAndTheDrawing) {
     AreaGeometry unit = Geometry(360, 240, true);
-    const RECT all = AreaDrawAll(unit, AreaButtonBox(SIZE{360, 240}, SIZE{360, 240}));
+    const RECT all = AreaDrawAll(unit, AreaButtonBox(unit, SIZE{360, 240}));
     EXPECT_EQ(all.right - all.left, 328) << "360 - 24 - 8 on the 360 unit";
     EXPECT_EQ(all.left, 24);
     EXPECT_EQ(all.bottom, 256);
 
     const AreaGeometry plain = Geometry(640, 480);
-    EXPECT_EQ(AreaDrawAll(plain, AreaButtonBox(SIZE{320, 480}, SIZE{})).right, 336);
-    EXPECT_EQ(AreaButtonBox(SIZE{}, SIZE{340, 240}).cx, 340) << "no bitmap: the model's default";
-    EXPECT_EQ(AreaButtonBox(SIZE{386, 240}, SIZE{}).cx, 193);
+    EXPECT_EQ(AreaDrawAll(plain, AreaButtonBox(plain, SIZE{320, 480})).right, 336);
+    EXPECT_EQ(AreaButtonBox(plain, SIZE{386, 240}).cx, 193);
+    // No bitmap: the preview's size by model, whatever size the last picture had.
+    const struct {
+        AreaGeometry g;
+        SIZE box;
+    } empty[] = {
+        {Geometry(640, 480), SIZE{320, 240}},
+        {Geometry(720, 480, true), SIZE{360, 240}},
+        {Geometry(320, 240), SIZE{320, 240}},
+        {Geometry(340, 240, true), SIZE{360, 240}},
+    };
+    for (const auto& c : empty) {
+        const SIZE box = AreaButtonBox(c.g, SIZE{});
+        EXPECT_EQ(box.cx, c.box.cx) << c.g.picture.cx << " x " << c.g.picture.cy;
+        EXPECT_EQ(box.cy, c.box.cy) << c.g.picture.cx << " x " << c.g.picture.cy;
+    }
 
     EXPECT_EQ(AreaPressBox(unit).right, 380);
     EXPECT_EQ(AreaPressBox(plain).right, 340);

@@ -10,9 +10,21 @@ TEST(SetupSheetTabs, ThirdTabGreyedForOldSites) {
         const char* version;
         bool greyed;
     } cases[] = {
-        {"4.010 Patch 1", true}, {"4.010", true},         {"4.000", true},  {"", true},
-        {"garbage", true},       {"4.010 Patch2", false}, {"4.020", false}, {"4.120 Patch6", false},
+        {"4.010 Patch 1", true},
+        {"4.010", true},
+        {"4.000", true},
+        {"", true},
+        {"garbage", true},
+        {"4.010 Patch2", false},
+        {"4.020", false},
+        {"4.120 Patch6", false},
         {"10.0", false},
+        {"4.010 Patch 2", false},
+        {"4.010 Patch 10", false},
+        {"4.010 Patch1", true},
+        {"4.010-Patch-2", false},
+        {"4.010 patch 1", true},
+        {"4.010 Patch 1 Alpha 3", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsThirdTabGreyed(c.version), c.greyed) << c.version;
@@ -45,6 +57,14 @@ TEST(SetupVersion, GatesAgainstTheEdgeCases) {
         {"4.120 Patch2 Alpha4", "4.120 Patch2 Alpha4", true},
         {"4.120 Patch2 Alpha3", "4.120 Patch2 Alpha4", false},
         {"10.0", "4.120 Alpha5", true},
+        // A level written apart from its word reads as one written with it.
+        {"4.120 Patch 2", "4.120 Patch2", true},
+        {"4.120 Patch 1", "4.120 Patch2", false},
+        {"4.120 Patch 10", "4.120 Patch2", true},
+        {"4.120 Patch 2 Alpha 3", "4.120 Patch2 Alpha4", false},
+        {"4.120 Patch 2 Alpha 5", "4.120 Patch2 Alpha4", true},
+        {"4.120 Patch1 Alpha 3", "4.120 Patch1 Alpha3", true},
+        {"4.120 Patch", "4.120", true},
     };
     for (const auto& c : atLeast)
         EXPECT_EQ(IsSiteVersionAtLeast(c.site, c.required), c.atLeast) << c.site << " vs " << c.required;
@@ -55,13 +75,14 @@ TEST(SetupVersion, GatesAgainstTheEdgeCases) {
         bool above4010p1;
         bool below4025;
     } text[] = {
-        {"4.010 Patch 1", false, true},
-        {"4.010 Patch2", true, true},
-        {"4.020", true, true},
-        {"4.025", true, false},
-        {"4.120", true, false},
-        {"10.0", true, false},
-        {"", false, true},
+        {"4.010 Patch 1", false, true}, {"4.010 Patch1", false, true},
+        {"4.010 PATCH 1", false, true}, {"4.010", false, true},
+        {"4.010 Patch 0", false, true}, {"4.010 Patch 1 Alpha 2", false, true},
+        {"4.010 Patch2", true, true},   {"4.010 Patch 2", true, true},
+        {"4.010-Patch-2", true, true},  {"4.010 Patch 10", true, true},
+        {"4.010 Patch10", true, true},  {"4.020", true, true},
+        {"4.025", true, false},         {"4.120", true, false},
+        {"10.0", true, false},          {"", false, true},
     };
     for (const auto& c : text) {
         EXPECT_EQ(IsSiteVersionAbove(c.site, kVersionOldTabs), c.above4010p1) << c.site;

@@ -2,6 +2,7 @@
 // SAVE. The zones' mouse handling and painting are in AstraPresetZones.cpp, the keypad in
 // AstraPresetKeypad.cpp.
 #include "source/center/setup/windows/AstraPreset.h"
+#include "source/center/setup/SetupVersion.h"
 
 #include "platform/base/FileLookup.h"
 #include "platform/strings/CodePage.h"
@@ -54,7 +55,6 @@ constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 // The sites that keep AstraZone.DAT.
-constexpr const char* kZoneVersion = "4.120 Patch2";
 constexpr size_t kZoneFileSize = sizeof(tagZONE_SETUP) * A::kCameras;
 static_assert(kZoneFileSize == 10624);
 
@@ -300,7 +300,8 @@ void CAstraPreset::RefreshPage() {
 
 void CAstraPreset::FetchZoneFile() {
     CServiceManager* session = Site().session;
-    if (!session || !session->IsConnected() || !session->IsVersionAtLeast(kZoneVersion))
+    if (!session || !session->IsConnected() ||
+        !IsSiteVersionAtLeast(session->GetSiteVersion(), kVersionAnalytics))
         return;
     if (FetchFile(kZoneFile))
         ReadWriteZoneFile(0);
@@ -598,6 +599,7 @@ BOOL CAstraPreset::OnSetActive() {
     if (g_bAstraActivated && HasCamera())
         CheckDlgButton(IDC_ENABLE, Record().enabled ? BST_CHECKED : BST_UNCHECKED);
     g_bAstraActivated = true;
+    EndSettingsWait(m_preview);
     return CSetupPage::OnSetActive();
 }
 

@@ -1,4 +1,5 @@
 #include "source/center/setup/windows/DizudeMotionSetup.h"
+#include "source/center/setup/SetupVersion.h"
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/Button.h"
@@ -297,7 +298,7 @@ MotionSiteLink CDizudeMotionSetup::MakeLink() const {
         CallPumping([&] { ok = session->RequestSiteCapabilities(); });
         return ok;
     };
-    link.extendedSite = session->IsVersionAtLeast("4.120 Patch1 Alpha3");
+    link.extendedSite = IsSiteVersionAtLeast(session->GetSiteVersion(), kVersionExtendedMotion);
     link.unitCode = m_geometry.unit360 ? kUnit360 : SessionCaptureUnitCode(session);
     return link;
 }
@@ -369,6 +370,7 @@ BOOL CDizudeMotionSetup::OnSetActive() {
         ShowAdjustment();
     }
     m_bActivated = true;
+    EndSettingsWait(m_preview);
     return CSetupPage::OnSetActive();
 }
 
@@ -570,7 +572,7 @@ void CDizudeMotionSetup::ShowSiteValues() {
     const int32_t model = Site().store ? Site().store->m_nSiteModel : 0;
     for (int id : {static_cast<int>(IDC_DWELL), IDC_DWELL_LABEL})
         GetDlgItem(id)->ShowWindow(model == 1004 || model == 4000 ? SW_HIDE : SW_SHOW);
-    m_bAlarmOnly = Site().session && Site().session->GetSiteVersion() > std::string("4.010 Patch 1");
+    m_bAlarmOnly = Site().session && IsSiteVersionAbove(Site().session->GetSiteVersion(), kVersionOldTabs);
     const int older = m_bAlarmOnly ? SW_HIDE : SW_SHOW;
     for (int id : {static_cast<int>(IDC_MODE_MOTION), static_cast<int>(IDC_MODE_CONTINUOUS),
                    static_cast<int>(IDC_PRE_ALARM)})

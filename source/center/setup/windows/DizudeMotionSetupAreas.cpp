@@ -113,7 +113,7 @@ void CDizudeMotionSetup::OnAreaClear() {
 
 void CDizudeMotionSetup::OnAreaDraw() {
     const CDibEx* dib = m_preview.GetCurrent();
-    const SIZE box = AreaButtonBox(dib ? dib->GetDimensions() : SIZE{0, 0}, m_geometry.picture);
+    const SIZE box = AreaButtonBox(m_geometry, dib ? dib->GetDimensions() : SIZE{0, 0});
     m_trackers = {};
     m_trackers[0] = AreaDrawAll(m_geometry, box);
     StoreTrackers();

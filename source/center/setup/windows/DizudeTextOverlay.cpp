@@ -1,4 +1,5 @@
 #include "source/center/setup/windows/DizudeTextOverlay.h"
+#include "source/center/setup/SetupVersion.h"
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
@@ -24,7 +25,6 @@ using P = CDizudeTextOverlay;
 
 constexpr const char* kFile = "display.dat";
 // Sites before this version keep no display.dat to fetch.
-constexpr const char* kVersionTextOverlayFile = "4.120 Patch2";
 constexpr int IDC_COLOR_LABEL = 5412;
 constexpr int IDC_BRIGHTNESS_LABEL = 5413;
 constexpr int IDC_CHARS_LABEL = 5414;
@@ -226,8 +226,8 @@ void CDizudeTextOverlay::LoadSettings() {
     // The file is always read and written in the site folder: a fetch that failed leaves no copy
     // there (FetchFile deletes it first), so nothing stale is read or sent.
     m_config.m_strFileName = SiteFile(kFile);
-    m_bFetched = session && session->IsConnected() && session->IsVersionAtLeast(kVersionTextOverlayFile) &&
-                 FetchFile(kFile);
+    m_bFetched = session && session->IsConnected() &&
+                 IsSiteVersionAtLeast(session->GetSiteVersion(), kVersionAnalytics) && FetchFile(kFile);
     if (m_bFetched) {
         m_config.Load();
         return;
@@ -269,6 +269,7 @@ BOOL CDizudeTextOverlay::OnSetActive() {
         ExchangeCamera(false);
         TakeStill();
     }
+    EndSettingsWait(m_preview);
     return CSetupPage::OnSetActive();
 }
 
@@ -564,8 +565,7 @@ void CDizudeTextOverlay::DrawTrackers(CDC* dc) {
 
 void CDizudeTextOverlay::OnPaint() {
     CPaintDC dc(this);
-    if (m_nCamera >= 0)
-        PaintStillPreview(&dc, m_preview, kPreviewOrigin, Unit360());
+    PaintStillPreview(&dc, m_preview, kPreviewOrigin, Unit360());
     DrawTrackers(&dc);
 }
 

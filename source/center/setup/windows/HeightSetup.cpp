@@ -1,4 +1,5 @@
 #include "source/center/setup/windows/HeightSetup.h"
+#include "source/center/setup/SetupVersion.h"
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DialogKit.h"
@@ -30,7 +31,6 @@ constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 // The sites that fetch and keep ruler.dat.
-constexpr const char* kRulerVersion = "4.120 Patch2";
 
 // The camera buttons lie right of the picture, eight to a row.
 constexpr ui::ButtonGrid kCameraGrid{
@@ -152,7 +152,8 @@ BOOL CHeightSetup::OnInitDialog() {
 
 void CHeightSetup::FetchRulerFile() {
     CServiceManager* session = Site().session;
-    if (!session || !session->IsConnected() || !session->IsVersionAtLeast(kRulerVersion))
+    if (!session || !session->IsConnected() ||
+        !IsSiteVersionAtLeast(session->GetSiteVersion(), kVersionAnalytics))
         return;
     m_strFilePath = SiteFile(kRulerFile);
     if (FetchFile(kRulerFile)) {
@@ -194,6 +195,7 @@ BOOL CHeightSetup::OnSetActive() {
         ExchangeRuler(first, false);
         SelectCamera(first);
     }
+    EndSettingsWait(m_preview);
     return CSetupPage::OnSetActive();
 }
 

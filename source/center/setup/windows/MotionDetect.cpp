@@ -1,4 +1,5 @@
 #include "source/center/setup/windows/MotionDetect.h"
+#include "source/center/setup/SetupVersion.h"
 
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
@@ -306,7 +307,8 @@ CMotionDetect::~CMotionDetect() = default;
 // The analytics of every camera from the site's AGuardSetup.Dat (sites from 4.120 Patch2 on),
 // then the capture record once more.
 bool CMotionDetect::LoadAnalytics() {
-    if (!Connected(Site().session) || !Site().session->IsVersionAtLeast("4.120 Patch2"))
+    if (!Connected(Site().session) ||
+        !IsSiteVersionAtLeast(Site().session->GetSiteVersion(), kVersionAnalytics))
         return false;
     if (!FetchFile(kGuardSetupFile))
         return false;
@@ -426,6 +428,7 @@ BOOL CMotionDetect::OnSetActive() {
         FillControlOutputs();
         SelectControlOutput(m_cameras[m_nCamera - 1].GetControlOutput());
     }
+    EndSettingsWait(m_preview);
     return CSetupPage::OnSetActive();
 }
 

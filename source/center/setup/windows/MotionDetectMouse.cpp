@@ -164,8 +164,7 @@ void CMotionDetect::OnLButtonUp(UINT flags, CPoint point) {
 
 void CMotionDetect::OnPaint() {
     CPaintDC dc(this);
-    if (m_nCamera >= 1)
-        PaintStillPreview(&dc, m_preview, POINT{m_geometry.origin.x, m_geometry.origin.y}, m_bUnit360);
+    PaintStillPreview(&dc, m_preview, POINT{m_geometry.origin.x, m_geometry.origin.y}, m_bUnit360);
     QPainter* p = dc.Painter();
     for (const CRectTracker& area : m_areas) {
         if (area.m_rect.right == 0)

@@ -43,7 +43,15 @@ void CSetupPage::CallPumping(const std::function<void()>& fn) {
     worker.join();
 }
 
+void CSetupPage::EndSettingsWait(CStillPreview& preview) {
+    if (!preview.WaitsForSettings())
+        return;
+    preview.SetWaitingForSettings(false);
+    Invalidate(FALSE);
+}
+
 bool CSetupPage::LoadStill(CStillPreview& preview, CServiceManager* session, int camera) {
+    preview.SetWaitingForSettings(false);
     preview.SetLoading(camera);
     Invalidate(FALSE);
     bool came = false;

@@ -78,6 +78,8 @@ public:
     // Asks the session for camera's still picture (index 0..15) while the UI thread turns its
     // loop, the picture area saying meanwhile what it waits for; true when the site sent one.
     bool LoadStill(CStillPreview& preview, CServiceManager* session, int camera);
+    // The page has opened: its picture area no longer says that it loads the site's settings.
+    void EndSettingsWait(CStillPreview& preview);
     // Deletes the local copy, then fetches the file; true when it now lies in the site folder.
     static bool FetchFile(const SiteHandle& site, const std::string& name, int32_t kind = kSetupFileKind);
     bool FetchFile(const std::string& name, int32_t kind = kSetupFileKind) const {

@@ -12,7 +12,11 @@ namespace {
 constexpr COLORREF kLoadingBack = RGB(0, 0, 0);
 constexpr COLORREF kLoadingText = RGB(255, 255, 255);
 
-// The area the picture takes: the box, else the shown picture's, else the size the page expects.
+// The preview's size before the page knows its site's pictures (it learns them with its files).
+constexpr SIZE kFirstPreview{320, 240};
+
+// The area the picture takes: the box, else the shown picture's, else the size the page expects,
+// else the first preview's.
 SIZE PictureArea(const CStillPreview& preview, bool unit360, SIZE box) {
     SIZE size = preview.GetPreviewSize();
     if (size.cx == 0) {
@@ -20,6 +24,8 @@ SIZE PictureArea(const CStillPreview& preview, bool unit360, SIZE box) {
         if (size.cx > kStillThinWidth)
             size.cx /= 2;
     }
+    if (size.cx <= 0 || size.cy <= 0)
+        size = kFirstPreview;
     if (unit360 && size.cx > 20)
         size.cx -= 20;
     if (box.cx > 0)
@@ -32,14 +38,17 @@ SIZE PictureArea(const CStillPreview& preview, bool unit360, SIZE box) {
 } // namespace
 
 bool PaintStillPreview(CDC* dc, const CStillPreview& preview, POINT origin, bool unit360, SIZE box) {
-    if (dc && preview.LoadingCamera() >= 0) {
+    if (dc && (preview.LoadingCamera() >= 0 || preview.WaitsForSettings())) {
         const SIZE size = PictureArea(preview, unit360, box);
         CRect area(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy);
         dc->FillSolidRect(&area, kLoadingBack);
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(kLoadingText);
-        dc->DrawText(LoadResStringWith(IDS_STILL_LOADING, {std::to_string(preview.LoadingCamera() + 1)}),
-                     &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        const std::string text =
+            preview.LoadingCamera() >= 0
+                ? LoadResStringWith(IDS_STILL_LOADING, {std::to_string(preview.LoadingCamera() + 1)})
+                : LoadResString(IDS_SETTINGS_LOADING);
+        dc->DrawText(text, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         return false;
     }
     const CDibEx* dib = preview.GetCurrent();

@@ -13,8 +13,11 @@ class CStillPreview;
 // True when a picture was drawn. A page whose picture box is smaller than the pictures the site
 // may send gives the box: the picture is cut to it, one pixel for one, so that it never lies over
 // the page's controls and the overlay keeps its place on the picture. While a camera's picture
-// loads (CStillPreview::SetLoading), the area says which one it waits for instead.
+// loads (CStillPreview::SetLoading), the area says which one it waits for instead, and before
+// that, while the page fetches its files, that it loads the site's settings.
 bool PaintStillPreview(CDC* dc, const CStillPreview& preview, POINT origin, bool unit360, SIZE box = SIZE{});
 
 // The text drawn in the picture area while camera's picture loads.
 inline constexpr uint32_t IDS_STILL_LOADING = 27639;
+// The text drawn there while the page fetches its setup files, before any picture is asked for.
+inline constexpr uint32_t IDS_SETTINGS_LOADING = 27680;

@@ -143,6 +143,26 @@ TEST_F(CommModemTest, PmsExchangesAfterTheDial) {
     EXPECT_TRUE(site->WaitForLine("PMS_PTILT0002107"));
 }
 
+// An answer may come in two reads, cut anywhere, with or without the "SITE_" of an event line
+// before it: the version and the search dates are read whole all the same.
+TEST_F(CommModemTest, AnswersSplitAcrossTwoReadsAreReadWhole) {
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(link.Login("SITE7", "42", 6));
+    const struct {
+        const char* prefix;
+        size_t cut;
+    } cases[] = {
+        {"", 0},       {"", 1},       {"", 4},       {"", 7},       {"", 9},       {"", 11},
+        {"SITE_", 0},  {"SITE_", 1},  {"SITE_", 3},  {"SITE_", 5},  {"SITE_", 6},  {"SITE_", 8},
+        {"SITE_", 12}, {"SITE_", 13}, {"SITE_", 15}, {"SITE_", 16}, {"SITE_", 20}, {"SITE_", 25},
+    };
+    for (const auto& c : cases) {
+        site->SetAnswerForm(c.prefix, c.cut);
+        EXPECT_EQ(link.GetVersion(), 123) << c.prefix << " cut at " << c.cut;
+        EXPECT_EQ(link.GetSearchDate(), "20240101-20240131") << c.prefix << " cut at " << c.cut;
+    }
+}
+
 TEST_F(CommModemTest, SiteEventsOnTheIdleLine) {
     station.WriteFile("data/msg3.wav", "RIFF");
     ASSERT_TRUE(Connect());

@@ -156,19 +156,23 @@ TEST_F(HardwarePageTest, SendsCloserThanTheGuardAreIgnored) {
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
         ASSERT_EQ(UploadedNames().size(), 2u);
         // The accepted Send stamped the time it began. Its uploads turned the clock on by as long as
-        // they waited for the site, which on a loaded machine may pass the guard: the next Send
-        // stands 799 ms after a Send accepted as the uploads ended.
+        // they waited for the site, which on a loaded machine may pass the guard: the clock is set
+        // from the page's own stamp, 799 ms and then 800 ms after it.
         const uint32_t stamp = CDizudeHWSetup2::s_dwSendStamp;
+        ASSERT_NE(stamp, 0u);
         ASSERT_LE(stamp - before, plat::GetTickCount() - before);
-        CDizudeHWSetup2::s_dwSendStamp = plat::GetTickCount();
-        testing_ui::AdvanceTime(799);
+        plat::manual_clock::SetTickCount(stamp + kSendGuardMs - 1);
         page.SetDlgItemText(Page::IDC_CAMERA_NAME, "two");
         site.ClearReceived();
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
         EXPECT_TRUE(UploadedNames().empty());
-        testing_ui::AdvanceTime(1);
+        EXPECT_EQ(CDizudeHWSetup2::s_dwSendStamp, stamp) << "an ignored Send leaves the stamp";
+        const uint32_t second = stamp + kSendGuardMs;
+        plat::manual_clock::SetTickCount(second);
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
         EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"HWSetup.dat", "SCDisplay.dat"}));
+        EXPECT_NE(CDizudeHWSetup2::s_dwSendStamp, stamp) << "the accepted Send stamps anew";
+        EXPECT_LE(CDizudeHWSetup2::s_dwSendStamp - second, plat::GetTickCount() - second) << "as it began";
     });
     EXPECT_EQ(SiteBytes("HWSetup.dat").substr(16, 4), std::string("two\0", 4));
 }

@@ -68,8 +68,8 @@ protected:
         SiteFile(kCaptureFile, &capture, sizeof capture);
         SiteFile(kMotionControlFile, "[MotionControl]\nCTRUSE=0\n", 25);
     }
-    void ConnectWithCameras() {
-        Connect();
+    void ConnectWithCameras(const std::string& version = "4.120 Patch6") {
+        Connect(version);
         store.m_bHwLoaded = 1;
         for (int c = 0; c < 4; ++c)
             store.m_abHwSetup[c] = 1;

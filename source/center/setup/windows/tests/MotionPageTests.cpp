@@ -7,11 +7,14 @@
 #include "source/center/setup/windows/tests/MotionPageFixture.h"
 
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/HandleTable.h"
 #include "platform/ui/SliderCtrl.h"
 #include "source/center/setup/windows/AdvancedSetupDlg.h"
 
 #include "source/center/session/ServiceCodes.h"
+#include "source/center/setup/SetupSheetTabs.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -389,6 +392,61 @@ TEST_F(MotionPageTest, OlderSiteKeepsItsAreasInMDSetupInTheOlderFormAndNeverTouc
     EXPECT_EQ(CRect(drawn), CRect(100, 100, 180, 160));
 }
 
+// Area Draw on a camera whose picture has not come covers the preview (320 x 240), not the last
+// picture's capture size: the older site gets an area inside its 640 x 480 picture.
+TEST_F(MotionPageTest, AreaDrawOnACameraWithoutAPictureCoversThePreviewNotTheLastCaptureSize) {
+    PutSiteFiles();
+    tagCAPTURE_SETUP capture{};
+    capture.nWidth = 640;
+    capture.nHeight = 480;
+    capture.bTrsQuality = 2;
+    SiteFile(kCaptureFile, &capture, sizeof capture);
+    SiteFile(kMDSetupFile, &areas, sizeof areas);
+    ConnectWithCameras("4.010 Patch 1");
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        // Camera 1's picture came at 640 x 480; camera 2's does not come.
+        site.SetHandler(SVC_STILL_REQUEST,
+                        [](fakesite::SiteConnection& link, const fakesite::ReceivedFrame&) {
+                            link.Send(SVC_STILL_NONE, {}, {});
+                        });
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_AREA_DRAW));
+        EXPECT_EQ(CRect(page.GetTrackers()[0]), CRect(24, 24, 336, 256));
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+    });
+    const std::string sent = SiteBytes(kMDSetupFile);
+    ASSERT_EQ(sent.size(), MD_OLD_FILE_BYTES);
+    CMotionDetectionInfoEx back;
+    ASSERT_TRUE(back.Load(sent.data(), sent.size()));
+    IMGRECT drawn{};
+    ASSERT_TRUE(back.GetArea(1, 0, &drawn));
+    EXPECT_LE(drawn.bottom, 480) << "inside the picture's height";
+    EXPECT_LE(drawn.right, 640);
+    EXPECT_GT(drawn.bottom - drawn.top, 400) << "most of it";
+}
+
+// The mode radios of sites up to "4.010 Patch 1" follow the same version gate as the sheet's third
+// tab: a level written apart ("Patch 2", "Patch 10") and a newer major number ("10.0") are newer.
+class MotionPageVersionTest : public MotionPageTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MotionPageVersionTest, ModeRadiosShowForTheSameSitesTheSheetCallsOld) {
+    const std::string version = GetParam();
+    PutSiteFiles();
+    SiteFile(kMDSetupFile, &areas, sizeof areas);
+    ConnectWithCameras(version);
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        const bool shown = page.GetDlgItem(Page::IDC_MODE_MOTION)->GetStyle() & WS_VISIBLE;
+        EXPECT_EQ(shown, IsThirdTabGreyed(version)) << version;
+        EXPECT_EQ(shown, version == "4.010 Patch 1" || version == "4.010") << version;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, MotionPageVersionTest,
+                         ::testing::Values("4.010", "4.010 Patch 1", "4.010 Patch 2", "4.010 Patch 10",
+                                           "10.0"));
+
 TEST_F(MotionPageTest, FilesTheSiteRefusedAreNamedAndGoAgainWithTheNextSend) {
     PutSiteFiles();
     ConnectWithCameras();
@@ -679,4 +737,52 @@ TEST_F(MotionPageTest, ThePictureAreaSaysWhichCamerasPictureItLoads) {
         EXPECT_NE(shown.copy(area), waiting.copy(area));
         EXPECT_LT(count(shown, qRgb(255, 255, 255)), white);
     });
+}
+
+// From its first paint the picture area says what it waits for: while the page's files come,
+// before any picture is asked for, that it loads the site's settings (white on black).
+TEST_F(MotionPageTest, ThePictureAreaSaysItLoadsTheSettingsWhileThePagesFilesCome) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    const auto asked = [&] { return Received(SVC_FILE_GET) + Received(SVC_FILE_GET_EX); };
+    site.SetReplyMode(SVC_FILE_GET, fakesite::ReplyMode::Hold);
+    site.SetReplyMode(SVC_FILE_GET_EX, fakesite::ReplyMode::Hold);
+    // The page fetches its files inside its opening, its loop turning: it is found and grabbed
+    // from there once the site has the first request, and the files are let go.
+    QImage waiting;
+    int stillsAsked = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::function<void()> look = [&] {
+        Page* page = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (const ui::WindowData* data = ui::HandleTable::FromWidget(w); data && !page)
+                page = dynamic_cast<Page*>(data->wnd);
+        if ((asked() == 0 || !page) && std::chrono::steady_clock::now() < deadline) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        if (page) {
+            waiting = testing_ui::Grab(*page).convertToFormat(QImage::Format_RGB32);
+            stillsAsked = Received(SVC_STILL_REQUEST);
+        }
+        site.SetReplyMode(SVC_FILE_GET, fakesite::ReplyMode::Answer);
+        site.SetReplyMode(SVC_FILE_GET_EX, fakesite::ReplyMode::Answer);
+        site.ReleaseHeld(SVC_FILE_GET);
+        site.ReleaseHeld(SVC_FILE_GET_EX);
+    };
+    QTimer::singleShot(10, look);
+    RunSheet([&](Page& page) { EXPECT_TRUE(page.IsLoaded()); });
+    ASSERT_FALSE(waiting.isNull());
+    ASSERT_GE(waiting.width(), 340);
+    ASSERT_GE(waiting.height(), 260);
+    EXPECT_EQ(stillsAsked, 0) << "grabbed before any picture was asked for";
+    const QRect area(20, 20, 320, 240);
+    int white = 0, black = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            white += waiting.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+            black += waiting.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        }
+    EXPECT_GT(white, 100) << "the text";
+    EXPECT_GT(white + black, area.width() * area.height() * 9 / 10) << "on black";
 }
