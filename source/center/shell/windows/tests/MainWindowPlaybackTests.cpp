@@ -176,8 +176,12 @@ TEST_F(MainWindowPlaybackTest, SearchCameraButtonsFollowTheThreadAndTheSelection
 }
 
 TEST_F(MainWindowPlaybackTest, ASearchCameraThatFindsNoRoomOnTheOverlayIsRefusedAndSaysWhy) {
-    // Video memory for a surface of 768 x 576: four cells of 384 x 288, not five.
+    // Video memory for a surface of 768 x 576: four cells of 384 x 288, not five. The overlay's
+    // probe is kept for the process: it is forgotten before and after.
     ResetOverlayForTests();
+    struct ForgetProbe {
+        ~ForgetProbe() { ResetOverlayForTests(); }
+    } forget;
     plat::Settings::SetDword(plat::Hive::LocalMachine, kOverlaySettingsKey, kOverlayVideoMemoryValue,
                              768u * 576u * 2u);
     for (int n = 0; n < 4; ++n) {
@@ -199,7 +203,6 @@ TEST_F(MainWindowPlaybackTest, ASearchCameraThatFindsNoRoomOnTheOverlayIsRefused
     dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(IDC_SEARCH_CAMERA_FIRST + 3), 0);
     EXPECT_EQ(dlg2->Playback().SearchCameras(), 0x0007);
     EXPECT_EQ(prompter.Boxes().size(), 1u);
-    ResetOverlayForTests();
 }
 
 TEST_F(MainWindowPlaybackTest, InOneCameraPlaybackThePressedCameraAloneStaysAndTheViewersKeepTheirDivision) {
