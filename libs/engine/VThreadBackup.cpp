@@ -193,7 +193,9 @@ long CVThreadBackup::StartBackup(const BACKUP_SCHEDULE3* schedule, const tagBACK
 }
 
 void CVThreadBackup::StopBackup() {
-    // The stop flag first, so that no further AVI maker starts once the running one is gone.
+    // A box copy, an upload or a remote export ends at the stop flag. A local AVI export does
+    // not read it: the stop ends the running camera's maker, and the cameras after it are still
+    // exported.
     m_bStop.store(1);
     {
         std::unique_lock lock(m_makerLock);

@@ -106,6 +106,8 @@ public:
     long Init(CEngineWindow* owner, CVFileTransClientMain* client, CConstitutionData2* data,
               CTotalIndexManager2* index, long mode, const CVIFManager* siteInfo, long initFlag);
     long StartBackup(const BACKUP_SCHEDULE3* schedule, const tagBACKUP_DATA_EX* data);
+    // Stops the running backup. A local AVI export stops the camera it is exporting and goes on
+    // with the next selected ones; everything else ends.
     void StopBackup();
     // 1 from StartBackup until the request has ended on every medium it tried: the job queue starts
     // the next job only then.

@@ -124,8 +124,9 @@ long CVThreadBackup::__BackupAVI_Local() {
     for (int camera = 0; camera < kCameras; ++camera) {
         if (!(options.dwCameraMask & (1u << camera)))
             continue;
-        // A stop or an exit ends the export: the cameras after this one are not started.
-        if (StopOrExit())
+        // A stop ends only the camera being exported (StopBackup stops its maker): the cameras
+        // after it are still exported. An exit ends the export.
+        if (m_bExit.load())
             break;
         auto reader = MakeReader(camera);
         if (!reader) {
@@ -154,7 +155,7 @@ long CVThreadBackup::__BackupAVI_Local() {
         maker->Bind(options, this);
         {
             std::lock_guard guard(m_makerLock);
-            if (StopOrExit()) {
+            if (m_bExit.load()) {
                 m_pRecovery = nullptr;
                 break;
             }

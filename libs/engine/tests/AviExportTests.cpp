@@ -255,12 +255,12 @@ TEST_F(AviExportTest, AnExportThatWritesNothingSendsTheBackupToTheNextMedium) {
     }
 }
 
-TEST_F(AviExportTest, AStopWhileAMakerRunsWaitsForItAndEndsTheWholeExport) {
+TEST_F(AviExportTest, AStopEndsTheCameraBeingExportedAndTheNextCameraIsStillExported) {
     MakeStore(true);
     std::thread stopper;
     std::atomic<bool> launched{false};
     // The export's source asks its drive for room ("E:\\") at its first picture: the operator
-    // presses Stop right then, from another thread, while the maker runs.
+    // presses Stop right then, from another thread, while camera 1's maker runs.
     brevin::SetDiskSpaceProbe([&](const char* drive, long* total, long* freeMb) {
         *total = 200000;
         *freeMb = 100000;
@@ -283,10 +283,17 @@ TEST_F(AviExportTest, AStopWhileAMakerRunsWaitsForItAndEndsTheWholeExport) {
     ASSERT_EQ(ran, 0);
     ASSERT_TRUE(launched.load());
     const auto files = AviFiles(BackupStation::Local("E:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite)));
-    // The running part ends with what it has; no later part, camera or medium is started.
-    EXPECT_LE(files.size(), 1u);
+    // The running part of camera 1 ends with what it has and its later part is not started;
+    // camera 2 is exported whole (two minutes); no other medium is started.
+    std::vector<std::filesystem::path> first, second;
     for (const auto& f : files)
-        EXPECT_NE(f.filename().string().find("[01]"), std::string::npos);
+        (f.filename().string().find("[01]") != std::string::npos ? first : second).push_back(f);
+    EXPECT_LE(first.size(), 1u);
+    ASSERT_EQ(second.size(), 2u) << "the camera after the stopped one was not exported";
+    for (const auto& f : second) {
+        EXPECT_NE(f.filename().string().find("[02]"), std::string::npos) << f;
+        EXPECT_NEAR(ReadAvi(f).videoFrames, 1800, 30) << f;
+    }
     EXPECT_FALSE(std::filesystem::exists(BackupStation::Local("F:\\vdb")));
     EXPECT_EQ(ExportsSeen(), 1);
 }

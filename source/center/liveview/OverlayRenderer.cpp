@@ -1,9 +1,11 @@
 #include "source/center/liveview/OverlayRenderer.h"
 
 #include "platform/base/Settings.h"
+#include "platform/strings/ResString.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -177,6 +179,14 @@ bool OverlayFitsDivision(int cameras, int cellWidth, int cellHeight) {
     const int64_t side = cameras <= 4 ? 2 : cameras <= 9 ? 3 : 4;
     const int64_t w = cellWidth > 384 ? cellWidth / 2 : cellWidth;
     return w * side <= s.probed.cx && static_cast<int64_t>(cellHeight) * side <= s.probed.cy;
+}
+
+std::string CameraCellsRefusal(int cells) {
+    if (OverlayFitsDivision(cells, kCameraCellWidth, kCameraCellHeight))
+        return {};
+    char text[256];
+    std::snprintf(text, sizeof text, LoadResString(kStrNotEnoughVideoMemory).c_str(), cells);
+    return text;
 }
 
 bool SetOverlayLayout(int left, int top, int right, int bottom, int sourceWidth, int sourceHeight,

@@ -13,6 +13,8 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <string>
+
 // Settings store: HKLM <kOverlaySettingsKey>, value <kOverlayVideoMemoryValue> (32-bit, bytes) is
 // the video memory an overlay surface may take; missing, it is kOverlayDefaultVideoMemory, which
 // holds 16 cells of 384 x 288.
@@ -29,6 +31,14 @@ void ReleaseOverlay();
 // 4) of cells of that size, a width above 384 counting half. Probes once (InitOverlay, then
 // ReleaseOverlay) while no size has been probed.
 bool OverlayFitsDivision(int cameras, int cellWidth, int cellHeight);
+// The cell a camera button of the single window must still find room for, one per camera shown.
+inline constexpr int kCameraCellWidth = 384;
+inline constexpr int kCameraCellHeight = 288;
+// "There is not enough video memory. \n Division '%d' is not available."
+inline constexpr uint32_t kStrNotEnoughVideoMemory = 64805;
+// Empty when that many camera cells fit the overlay (OverlayFitsDivision); else the text that
+// tells the person why the press is undone, with the count.
+std::string CameraCellsRefusal(int cells);
 // Stores the destination rectangle, the shown source (0, 0, width, height), the picture and cell
 // size (the cell halved in each direction above 384 x 288 unless keepWidth), the full-scale and
 // keep-width flags. Always true.

@@ -358,10 +358,7 @@ BOOL CVideoDisplayDlg::Prepare() {
         SetCamerasLocked(m_cameraMask);
         m_textHeight = 10;
     }
-    for (int i = 0; i < kCells; ++i) {
-        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(i)]);
-        m_surface.ClearCell(i);
-    }
+    ClearSurfaceLocked();
     MoveToDisplayRect();
     if (m_hWnd)
         ShowWindow(SW_SHOWNOACTIVATE);
@@ -369,6 +366,19 @@ BOOL CVideoDisplayDlg::Prepare() {
     if (m_playback && m_playback->HasPlaybackThread())
         m_playback->EnablePlaybackAudio(false);
     return TRUE;
+}
+
+void CVideoDisplayDlg::ClearSurface() {
+    std::lock_guard lock(m_lock);
+    ClearSurfaceLocked();
+}
+
+void CVideoDisplayDlg::ClearSurfaceLocked() {
+    // Every cell black until its next picture; the cells keep their pictures for a relayout.
+    for (int i = 0; i < kCells; ++i) {
+        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(i)]);
+        m_surface.ClearCell(i);
+    }
 }
 
 void CVideoDisplayDlg::HideVideo() {
@@ -462,6 +472,11 @@ bool CVideoDisplayDlg::TakeRestorePending() {
     const bool was = m_restorePending;
     m_restorePending = false;
     return was;
+}
+
+bool CVideoDisplayDlg::IsImageAdjusted() const {
+    std::lock_guard lock(m_lock);
+    return m_selected != 0 && !m_cells[static_cast<size_t>(m_selected - 1)].adjust.IsFresh();
 }
 
 void CVideoDisplayDlg::RestoreOriginalImage() {

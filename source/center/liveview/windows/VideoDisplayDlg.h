@@ -87,6 +87,8 @@ public:
     // First-picture set-up; false after the overlay failed (the user has been told).
     BOOL Prepare();
     void HideVideo();
+    // Clears the whole video surface to black (the cells' pictures are kept).
+    void ClearSurface();
     // The per-picture entry, on any thread: a width x height YUY2 picture of cell 0..15 (the
     // frame gives camera, sequence and recorded size; null: none), the cameras that own cells.
     // buffer, when given, holds the picture at its start: the cell takes it by a swap, leaving
@@ -144,6 +146,8 @@ public:
     bool TakeRestorePending();
     // The zoomed cell shows its unadjusted picture again and the adjustment starts afresh.
     void RestoreOriginalImage();
+    // The zoomed cell's picture has been adjusted (a picture from before the adjustment is kept).
+    bool IsImageAdjusted() const;
 
     // ---- cell zoom, mouse PTZ and picture adjustment ----
     void ConfigureOverlay(int cell);
@@ -258,6 +262,7 @@ private:
     void MoveToDisplayRect();
     // Surface: which view of the tiles each cell shows, and the hand-over of one cell's part.
     void RefreshSurfaceLocked();
+    void ClearSurfaceLocked();
     void PushTileLocked(int surfaceCell);
     // The part of the cell's shown picture (its buffer, or the adjusted copy) that its view
     // shows, and the part of the surface cell it fills; false when nothing of it shows. The

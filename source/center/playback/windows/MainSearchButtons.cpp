@@ -7,16 +7,20 @@
 #include "source/center/common/ClientConfig.h"
 #include "source/center/common/windows/MainWindowIds.h"
 #include "source/center/common/windows/SkinButton.h"
+#include "source/center/liveview/OverlayRenderer.h"
 #include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/playback/PlaybackPart.h"
 #include "source/center/playback/SearchPlayRules.h"
 #include "source/center/playback/windows/MainSearch.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
+
+#include <bit>
 
 namespace {
 
@@ -24,6 +28,11 @@ constexpr UINT IDS_SELECT_SEARCH_CAMERA = 62026;
 
 // The popup frame's image-adjust command that re-applies a zoomed cell's adjustment.
 constexpr int kReapplyAdjust = 1010;
+
+// The single window while it plays one camera at a time (its packed mode).
+bool IsOneCameraPlayback(CVideoDisplayDlg* display) {
+    return display && display->m_hWnd && display->IsPackedMode();
+}
 
 } // namespace
 
@@ -61,8 +70,13 @@ void CMainSearch::OnPlayButton(int id) {
             m_window.LatchButton(id, false);
             return;
         }
-        if (!popup && panel)
+        // The zoomed cell's adjustment is taken back before the pictures move on (a picture
+        // that came after it began is the original already).
+        if (CVideoDisplayDlg* display = m_parts.live.DisplayWindow();
+            !popup && panel && display && display->m_hWnd && display->IsImageAdjusted()) {
+            display->RestoreOriginalImage();
             panel->ResetImageSpinners();
+        }
         OnResetPicture();
         if (CSkinButton* b = m_window.GetSkinButton(other); b && b->IsLatched()) {
             b->SetLatched(false);
@@ -127,7 +141,8 @@ bool CMainSearch::ApplySearchCameraSelection() {
     OnResetPicture();
     m_window.SetEnlargedPlaybackCell(-1);
     const bool popup = m_parts.config.GetRenderMode() != 0;
-    const bool fixed = panel && popup && g_pPopupFrame && g_pPopupFrame->IsFixedDivision();
+    const bool fixed = panel && (popup ? g_pPopupFrame && g_pPopupFrame->IsFixedDivision()
+                                       : IsOneCameraPlayback(m_parts.live.DisplayWindow()));
     const uint16_t cameras = m_parts.playback.SearchCameras();
     m_window.LiveCalls().ViewerSetCameras(fixed ? m_parts.playback.FixedDivisionCameras() : cameras);
     PrepareSearchDisplay(cameras);
@@ -168,10 +183,29 @@ void CMainSearch::OnSearchCameraButton(int n) {
         m_window.LatchButton(id, false);
         return;
     }
+    CSkinButton* button = m_window.GetSkinButton(id);
+    const bool latched = button && button->IsLatched();
+    // The single window shows every chosen camera through the overlay: one more cell must fit.
+    if (m_parts.config.GetRenderMode() == 0 && latched) {
+        if (const std::string refusal =
+                CameraCellsRefusal(std::popcount(m_parts.playback.SearchCameras()) + 1);
+            !refusal.empty()) {
+            m_window.LatchButton(id, false);
+            button->Invalidate(FALSE);
+            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+            m_window.Frame().MessageBox(refusal.c_str(), caption.c_str(), MB_OK);
+            return;
+        }
+    }
     if (m_parts.playback.Thread() && !m_parts.playback.CanChangeTime()) {
         RevertSearchButtons();
         return;
     }
+    // One camera at a time: the pressed button alone stays latched.
+    if (Panel() && IsOneCameraPlayback(m_parts.live.DisplayWindow()))
+        for (int other = 0; other < 16; ++other)
+            if (other != n)
+                m_window.LatchButton(IDC_SEARCH_CAMERA_FIRST + other, false);
     m_parts.playback.SetSearchCameras(0);
     ApplySearchCameraSelection();
     if (CSearchPanelDlg* panel = Panel()) {

@@ -3,7 +3,9 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"
+#include "platform/base/Notice.h"
 #include "platform/base/StationRoot.h"
+#include "platform/strings/ResString.h"
 #include "source/center/session/legacy/LegacyProtocol.h"
 
 #include <cctype>
@@ -22,6 +24,8 @@ constexpr int kWordNoCarrier = 4;
 constexpr int kWordError = 5;
 constexpr int kWordSite = 7;
 constexpr int kWordCenterDis = 8;
+// "Connection failed because site program disconnected"
+constexpr uint32_t IDS_SITE_PROGRAM_DISCONNECTED = 61210;
 
 int CurrentMonth() {
     const std::time_t t = std::chrono::system_clock::to_time_t(plat::Now());
@@ -429,6 +433,7 @@ void CCommM::CarrierLost() {
 }
 
 void CCommM::SiteDisconnect() {
+    plat::Notify(plat::NoticeKind::Warning, LoadResString(IDS_SITE_PROGRAM_DISCONNECTED));
     Host().OnSiteDisconnect();
 }
 

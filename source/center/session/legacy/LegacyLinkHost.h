@@ -49,7 +49,8 @@ public:
     virtual void ShowNoCapture(int camera, const std::string& text) = 0;
     // Plays a sound file without waiting for it.
     virtual void PlaySound(const std::filesystem::path& file) = 0;
-    // The site closes the link ("CENTER-DIS"): the owner tells the operator and closes the site.
+    // The site closes the link ("CENTER-DIS"): the link has told the operator (a notice); the
+    // owner closes the site.
     virtual void OnSiteDisconnect() = 0;
     // The modem link's file window: something arrived while it is set.
     virtual void OnFileData() = 0;

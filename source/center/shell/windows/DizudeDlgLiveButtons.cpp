@@ -16,21 +16,16 @@
 #include "source/center/session/SiteSetupStore.h"
 
 #include <bit>
-#include <cstdio>
 
 namespace {
 
 constexpr UINT kSensorFlashMs = 1000;
-constexpr UINT IDS_NOT_ENOUGH_VIDEO_MEMORY = 64805;
 
 constexpr int kCameras = 16;
 // The four-camera models, whose output and sensor rows hold four buttons.
 constexpr int kFourCameraModel = 1004;
 constexpr int kFourCameraModelNew = 4000;
 constexpr int kFourCameraRow = 4;
-// The overlay cell a camera button must still find room for in single-window mode.
-constexpr int kOverlayCellWidth = 384;
-constexpr int kOverlayCellHeight = 288;
 
 } // namespace
 
@@ -65,14 +60,12 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
 
     // The single window shows every camera through the overlay: one more cell must fit in it.
     if (m_ClientConfig.GetRenderMode() == 0 && on) {
-        const int cells = std::popcount(store->m_wCameraMask1) + 1;
-        if (!OverlayFitsDivision(cells, kOverlayCellWidth, kOverlayCellHeight)) {
+        if (const std::string refusal = CameraCellsRefusal(std::popcount(store->m_wCameraMask1) + 1);
+            !refusal.empty()) {
             LatchButton(id, false);
             if (CWnd* w = GetDlgItem(id))
                 w->Invalidate(FALSE);
-            char text[256];
-            std::snprintf(text, sizeof text, LoadResString(IDS_NOT_ENOUGH_VIDEO_MEMORY).c_str(), cells);
-            MessageBox(text);
+            MessageBox(refusal.c_str());
             return;
         }
     }

@@ -46,6 +46,11 @@ void CDizudeDlg::RequestCurrentScreenVideo(int count) {
     if (!g_bCurrentScreen)
         return;
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    // The single window's cells go black: no picture of the cameras asked before stays until
+    // the new ones come.
+    if (!popup)
+        if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow())
+            display->ClearSurface();
     if (GetNowScreenMode() == 1)
         return;
     // The zoomed cell alone: its camera of the current site.

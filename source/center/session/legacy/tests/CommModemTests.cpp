@@ -8,13 +8,16 @@
 #include "platform/base/Settings.h"
 #include "platform/dialup/DialUpSettings.h"
 #include "source/center/session/legacy/LegacyProtocol.h"
+#include "testing/NoticeRecorder.h"
 #include "testing/TempStation.h"
 #include "testing/legacysite/LegacyModemSite.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -43,6 +46,8 @@ public:
         std::lock_guard guard(lock);
         return sounds;
     }
+    void OnSiteDisconnect() override { ++disconnects; }
+    std::atomic<int> disconnects{0};
     std::mutex lock;
     std::vector<int> events;
     std::vector<std::string> sounds;
@@ -192,6 +197,34 @@ TEST_F(CommModemTest, SiteEventsOnTheIdleLine) {
     EXPECT_EQ(msgok, 1);
     EXPECT_FALSE(driver.IsConnected()) << "the carrier is gone";
     EXPECT_TRUE(std::filesystem::is_directory(station.Root() / "Dizude" / "AB12345"));
+}
+
+TEST_F(CommModemTest, TheSiteClosingTheLinkIsToldToTheOperatorAndClosesTheSite) {
+    // "CENTER-DIS" on the idle line (the poll thread reads it) and as the answer to a request.
+    ASSERT_TRUE(Connect());
+    for (const bool duringRequest : {false, true}) {
+        testing_support::NoticeRecorder notices;
+        const int before = host.disconnects.load();
+        if (duringRequest) {
+            link.SetBusy(true);
+            std::thread answer([&] {
+                if (site->WaitForLine("PMS_JCCLS"))
+                    site->Send("CENTER-DIS\r");
+            });
+            EXPECT_EQ(link.WaitWord("PMS_JCCLS\r", "NEVER", 5), 8);
+            answer.join();
+            link.SetBusy(false);
+        } else {
+            site->Send("CENTER-DIS\r");
+            for (int i = 0; i < 250 && host.disconnects.load() == before; ++i)
+                site->WaitForLine("never", 20);
+        }
+        EXPECT_EQ(host.disconnects.load(), before + 1) << duringRequest;
+        const auto told = notices.Notices();
+        ASSERT_EQ(told.size(), 1u) << duringRequest;
+        EXPECT_EQ(told[0].kind, plat::NoticeKind::Warning);
+        EXPECT_EQ(told[0].text, "Connection failed because site program disconnected");
+    }
 }
 
 TEST_F(CommModemTest, AFileThroughSzAndACommandQueuedDuringIt) {

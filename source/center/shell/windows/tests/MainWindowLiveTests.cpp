@@ -322,6 +322,33 @@ TEST_F(MainWindowLiveTest, TwoSitesShareTheMosaicAndEachCellShowsItsOwnCamerasPi
     EXPECT_FALSE(Display()->IsShownState());
 }
 
+TEST_F(MainWindowLiveTest, TheMosaicsCellsGoBlackBeforeTheSitesAreAskedAgain) {
+    Connect("SA", false);
+    LatchCameras({0, 1, 2});
+    PressCurrentScreen();
+    const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}, {2, 2}};
+    ASSERT_TRUE(Until([&] { return CellsShow(cells); }));
+    // The site stops sending: the cells keep their last pictures.
+    testing_ui::RunOffUiThread([&] { g_pCurSession->StopLive(true); });
+    ASSERT_TRUE(site.WaitForLiveMask(0, 5000));
+    testing_ui::ProcessEvents();
+    ExpectCellsShow(cells);
+
+    // "4 Division" asks the sites again; while the received video is kept in the now-screen store
+    // no new request leaves, and the cells are cleared to black all the same.
+    window->m_ClientConfig.SetSaveNowScreen(1);
+    window->SendMessage(WM_COMMAND, IDC_DIVISION_4, 0);
+    window->m_ClientConfig.SetSaveNowScreen(0);
+    EXPECT_EQ(site.LiveMask(), 0) << "no request left";
+    const QImage image = GrabDisplay();
+    for (const auto& [position, camera] : cells) {
+        const CRect r = Display()->GetCellRect(position);
+        const Mean m =
+            MeanOf(image, QRect(r.left + 8, r.top + r.Height() / 2, r.Width() - 16, r.Height() / 3));
+        EXPECT_LT(m.r + m.g + m.b, 30.0) << "cell " << position << " still shows camera " << camera;
+    }
+}
+
 TEST_F(MainWindowLiveTest, ADoubleClickZoomsOneCellAndOnlyItsCameraIsAskedAndFullScreenDrawsItsTextsLarge) {
     Connect("SA", false);
     LatchCameras({0, 1, 2});

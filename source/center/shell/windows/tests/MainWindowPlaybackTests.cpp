@@ -1,17 +1,23 @@
 // The main window's playback commands over a recording playback thread that is never started:
-// the buttons' statuses and latches, the camera check, the date and time buttons, the calendar
-// and its day click, the threads' calls from another thread, and the time jump.
+// the buttons' statuses and latches, the camera check, the search cameras' room on the overlay and
+// one-camera playback, the picture adjustment taken back by Play, the date and time buttons, the
+// calendar and its day click, the threads' calls from another thread, and the time jump.
 #include "MainWindowHandlersFixture.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/ui/ListBox.h"
 #include "platform/videodb/VUtil.h"
+#include "source/center/liveview/OverlayRenderer.h"
 #include "source/center/liveview/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/PictureAdjust.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/windows/DateListDlg.h"
 #include "source/center/playback/windows/DizudePlaybackLink.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
 #include "testing/IdlePlayThread.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace skin_test {
@@ -63,6 +69,21 @@ protected:
     void SetPlayTime(const CVTime& t) {
         dlg2->Playback().SetPlayTime(t);
         thread->SetPlayStartTime(t);
+    }
+
+    // The search panel open, as the Search command opens it in single-window mode; the window ends
+    // it with the search.
+    CSearchPanelDlg* OpenPanel() {
+        CDizudePlaybackLink& link = *dlg2->m_pPlaybackLink;
+        auto* panel = new CSearchPanelDlg(link, dlg2->Playback(), link, link, dlg2.get());
+        dlg2->m_pSearchPanel = panel;
+        dlg2->Playback().SetPanelExists(true);
+        panel->ShowWindow(SW_SHOW);
+        return panel;
+    }
+    CVideoDisplayDlg* Display() {
+        CVideoDisplayDlg* display = dlg2->GetLiveView().DisplayWindow();
+        return display && display->m_hWnd ? display : nullptr;
     }
 
     std::unique_ptr<PlaybackDlg> dlg2;
@@ -152,6 +173,96 @@ TEST_F(MainWindowPlaybackTest, SearchCameraButtonsFollowTheThreadAndTheSelection
     EXPECT_FALSE(dlg2->Search().SetSearchCameras(0));
     EXPECT_FALSE(Latched2(IDC_ALL_SEARCH_CAMERAS));
     EXPECT_FALSE(Latched2(IDC_SEARCH_CAMERA_FIRST + 1));
+}
+
+TEST_F(MainWindowPlaybackTest, ASearchCameraThatFindsNoRoomOnTheOverlayIsRefusedAndSaysWhy) {
+    // Video memory for a surface of 768 x 576: four cells of 384 x 288, not five. The overlay's
+    // probe is kept for the process: it is forgotten before and after.
+    ResetOverlayForTests();
+    struct ForgetProbe {
+        ~ForgetProbe() { ResetOverlayForTests(); }
+    } forget;
+    plat::Settings::SetDword(plat::Hive::LocalMachine, kOverlaySettingsKey, kOverlayVideoMemoryValue,
+                             768u * 576u * 2u);
+    for (int n = 0; n < 4; ++n) {
+        dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + n)->SetLatched(true);
+        dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(IDC_SEARCH_CAMERA_FIRST + n), 0);
+    }
+    ASSERT_EQ(dlg2->Playback().SearchCameras(), 0x000F);
+    EXPECT_TRUE(prompter.Boxes().empty());
+    prompter.AnswerMessageBox(IDOK);
+    dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + 4)->SetLatched(true);
+    dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(IDC_SEARCH_CAMERA_FIRST + 4), 0);
+    EXPECT_FALSE(Latched2(IDC_SEARCH_CAMERA_FIRST + 4));
+    EXPECT_EQ(dlg2->Playback().SearchCameras(), 0x000F) << "the applied cameras stay";
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text,
+              "There is not enough video memory. \n Division '5' is not available.");
+    // Releasing a camera asks for no room.
+    dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + 3)->SetLatched(false);
+    dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(IDC_SEARCH_CAMERA_FIRST + 3), 0);
+    EXPECT_EQ(dlg2->Playback().SearchCameras(), 0x0007);
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
+}
+
+TEST_F(MainWindowPlaybackTest, InOneCameraPlaybackThePressedCameraAloneStaysAndTheViewersKeepTheirDivision) {
+    CSearchPanelDlg* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    CVideoDisplayDlg* display = Display();
+    ASSERT_NE(display, nullptr);
+    // The panel's time line chooses camera 2; the fixed division shows cameras 1 and 3.
+    panel->GetSearchCtrl().EnableSelectedCamera(0xFFFF, 1);
+    panel->GetSearchCtrl().SetSelectedCamera(0x0002, TRUE);
+    dlg2->Playback().SetFixedDivisionCameras(0x0005);
+    struct Case {
+        bool oneCamera;
+        std::vector<int> latchedAfter; // search camera buttons latched after pressing camera 6
+        uint16_t viewers;              // the cameras the viewers are given
+    };
+    const Case cases[] = {{false, {1, 3, 5}, 0x0002}, {true, {5}, 0x0005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oneCamera);
+        display->SetPackedMode(c.oneCamera);
+        for (int n : {1, 3, 5})
+            dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + n)->SetLatched(true);
+        dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(IDC_SEARCH_CAMERA_FIRST + 5), 0);
+        for (int n = 0; n < 16; ++n)
+            EXPECT_EQ(Latched2(IDC_SEARCH_CAMERA_FIRST + n),
+                      std::find(c.latchedAfter.begin(), c.latchedAfter.end(), n) != c.latchedAfter.end())
+                << "camera button " << n + 1;
+        EXPECT_EQ(dlg2->GetLiveView().Viewers().GetCameraMask(), c.viewers);
+        for (int n = 0; n < 16; ++n)
+            dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + n)->SetLatched(false);
+    }
+}
+
+TEST_F(MainWindowPlaybackTest, PlayTakesBackTheZoomedCellsAdjustment) {
+    ASSERT_NE(OpenPanel(), nullptr);
+    CVideoDisplayDlg* display = Display();
+    ASSERT_NE(display, nullptr);
+    dlg2->GetLiveView().Viewers().PrepareDisplay(0);
+    // A grey picture of camera 1, handed over as the playback thread does, zoomed and brightened.
+    std::vector<BYTE> grey(320 * 240 * 2);
+    for (size_t i = 0; i < grey.size(); i += 2) {
+        grey[i] = 100;
+        grey[i + 1] = 128;
+    }
+    const SYSTEMTIME noon{2024, 5, 1, 6, 12, 0, 0, 0};
+    std::thread player([&] { display->ShowPicture(grey.data(), 320, 240, nullptr, 0, 0x0001, noon); });
+    player.join();
+    testing_ui::ProcessEvents();
+    display->ConfigureOverlay(1);
+    ASSERT_EQ(display->GetSelectedCell(), 1);
+    const std::vector<BYTE> original = display->GetCellPicture(0);
+    ASSERT_EQ(original, grey);
+    ASSERT_TRUE(display->ApplyImageAdjust(kAdjustBrightUp));
+    ASSERT_NE(display->GetCellPicture(0), original);
+
+    dlg2->Playback().SetSearchCameras(0x0001);
+    dlg2->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
+    EXPECT_EQ(thread->statuses.back(), PLAY_FORWARD);
+    EXPECT_EQ(display->GetCellPicture(0), original) << "the adjusted picture stayed";
+    EXPECT_FALSE(display->IsImageAdjusted());
 }
 
 TEST_F(MainWindowPlaybackTest, DateAndTimeButtonsMoveTheThreadOnlyWhileItMayChange) {

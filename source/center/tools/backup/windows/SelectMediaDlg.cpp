@@ -1,10 +1,12 @@
 #include "source/center/tools/backup/windows/SelectMediaDlg.h"
 
+#include "platform/base/DriveMap.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DialogKit.h"
 #include "source/center/common/windows/PathDialog.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -67,15 +69,37 @@ BOOL CSelectMediaDlg::OnInitDialog() {
     ui::ApplyCaptions(*this, kTexts);
     m_disks.Open(1, 1, 0, 1, 1, 1, 0);
     if (m_pDest && m_pDest->byChosen) {
-        SetDlgItemText(IDC_FOLDER, m_strFolder);
+        ShowFolder(m_strFolder);
         SetDlgItemText(IDC_FILE_NAME, m_strFileName);
     }
     UpdateOk();
     return TRUE;
 }
 
+void CSelectMediaDlg::ShowFolder(const std::string& stored) {
+    // The record keeps the station's form ("c:\vdb\BACKUP_AVI\..."), which the backup server
+    // reads; the person is shown the folder of this station it stands for, through the drive map.
+    m_strFolder = stored;
+    m_strShownFolder = Trim(stored).empty() ? std::string() : plat::ToLocalPath(stored).string();
+    SetDlgItemText(IDC_FOLDER, m_strShownFolder);
+}
+
+std::optional<std::string> CSelectMediaDlg::StoredFolder() const {
+    const std::string text = Trim(GetDlgItemText(IDC_FOLDER));
+    if (!text.empty() && text == m_strShownFolder)
+        return m_strFolder;
+    if (text.empty() || text[0] != '/')
+        return text; // empty (the default folder) or typed in the station's form
+    // A folder of this station typed in: the drive whose folder holds it; none, no folder.
+    std::string stored = CPathDialog::ToStoredPath(text);
+    if (stored.empty())
+        return std::nullopt;
+    return stored;
+}
+
 bool CSelectMediaDlg::CheckInput() const {
-    return backup::CheckAviInput(GetDlgItemText(IDC_FILE_NAME), GetDlgItemText(IDC_FOLDER), m_disks);
+    const std::optional<std::string> folder = StoredFolder();
+    return folder && backup::CheckAviInput(GetDlgItemText(IDC_FILE_NAME), *folder, m_disks);
 }
 
 void CSelectMediaDlg::UpdateOk() {
@@ -84,11 +108,10 @@ void CSelectMediaDlg::UpdateOk() {
 }
 
 void CSelectMediaDlg::OnBrowse() {
-    const std::string current = GetDlgItemText(IDC_FOLDER);
+    const std::string current = StoredFolder().value_or(std::string());
     CPathDialog dialog(nullptr, nullptr, current.c_str(), this);
-    if (dialog.DoModal() == IDOK) {
-        SetDlgItemText(IDC_FOLDER, dialog.GetPathName());
-    }
+    if (dialog.DoModal() == IDOK)
+        ShowFolder(dialog.GetPathName());
     UpdateOk();
 }
 
@@ -96,7 +119,7 @@ void CSelectMediaDlg::OnOK() {
     if (!CheckInput() || !m_pDest)
         return;
     const std::string name = backup::AviNameWithExtension(Trim(GetDlgItemText(IDC_FILE_NAME)));
-    std::string folder = Trim(GetDlgItemText(IDC_FOLDER));
+    std::string folder = StoredFolder().value_or(std::string());
     if (folder.empty())
         folder = m_strDefaultFolder;
     std::snprintf(m_pDest->szFileName, sizeof m_pDest->szFileName, "%s", name.c_str());

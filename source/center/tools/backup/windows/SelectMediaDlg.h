@@ -1,12 +1,15 @@
 // The select-media dialog (template 1017): the file name and folder of an AVI export written
 // through the station's backup server. OK takes them when CheckInput holds and writes them, with
-// the drive letter, into the caller's destination record.
+// the drive letter, into the caller's destination record. The record's folder is in the station's
+// form ("c:\vdb\..."); the Folder field shows the folder of this station it stands for, and
+// takes either form.
 #pragma once
 
 #include "platform/setupfiles/DiskList.h"
 #include "platform/ui/Dialog.h"
 #include "source/center/tools/backup/BackupRules.h"
 
+#include <optional>
 #include <string>
 
 class CSelectMediaDlg : public CDialog {
@@ -33,10 +36,16 @@ protected:
 private:
     void OnBrowse();
     void UpdateOk();
+    // Shows a folder of the station's form in the Folder field, as this station's folder.
+    void ShowFolder(const std::string& stored);
+    // The Folder field in the station's form: empty for none (the default folder); nullopt for a
+    // folder of this station that no drive holds.
+    std::optional<std::string> StoredFolder() const;
 
     tagAVI_DESTINATION* m_pDest = nullptr;
     std::string m_strFileName;
-    std::string m_strFolder;
+    std::string m_strFolder;      // the station's form of the folder shown
+    std::string m_strShownFolder; // what the Folder field showed for it
     std::string m_strDefaultFolder;
     CDiskList m_disks;
 };

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -213,11 +214,14 @@ TEST_F(BackupDlgTest, AServerAviExportTakesItsPathAndRenewsTheGeneratedName) {
         EXPECT_FALSE(Enabled(d, IDOK)); // no destination yet
         SetPicker(d, CBackupDlg::IDC_END_TIME, At(2024, 6, 1, 10, 30));
         Leave(d, CBackupDlg::IDC_END_TIME);
-        // The select-media dialog opens with the generated name and folder and is confirmed.
-        prompter.AnswerModal(IDCANCEL, [](CWnd& w) {
+        // The select-media dialog opens with the generated name and folder and is confirmed. The
+        // folder is shown as this station's folder of drive c.
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
             auto& select = static_cast<CSelectMediaDlg&>(w);
             EXPECT_EQ(select.GetDlgItemText(CSelectMediaDlg::IDC_FILE_NAME),
                       "06012024-100000~06012024-103000.avi");
+            EXPECT_EQ(select.GetDlgItemText(CSelectMediaDlg::IDC_FOLDER),
+                      (plat::DriveFolder('c') / "vdb" / "BACKUP_AVI" / CVUtil::SUIDToString(&suid)).string());
             testing_ui::ClickControl(select, IDOK);
         });
         testing_ui::ClickControl(d, CBackupDlg::IDC_SELECT_MEDIA);
@@ -237,6 +241,47 @@ TEST_F(BackupDlgTest, AServerAviExportTakesItsPathAndRenewsTheGeneratedName) {
         testing_ui::ClickControl(d, IDOK);
     });
     EXPECT_STREQ(dlg.m_Schedule.Media[0].szDrive, "c:");
+}
+
+TEST_F(BackupDlgTest, TheSelectMediaFolderIsShownAsThisStationsFolderAndTakesEitherForm) {
+    // What the Folder field holds when OK is pressed, and the folder the record then keeps (the
+    // station's form); none: OK stays disabled.
+    struct Case {
+        const char* name;
+        std::string typed; // empty: the field as the dialog showed it
+        std::optional<std::string> kept;
+    };
+    const Case cases[] = {
+        {"as shown", "", "c:\\vdb\\BACKUP_AVI\\SITE"},
+        {"the station's form", "e:\\clips", "e:\\clips"},
+        {"a folder of drive e", (plat::DriveFolder('e') / "clips" / "day1").string(), "E:\\clips\\day1"},
+        {"a folder no drive holds", (station.Root() / "elsewhere").string(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        tagAVI_DESTINATION destination{};
+        destination.byChosen = 1;
+        destination.cDrive = 'c';
+        std::strcpy(destination.szFileName, "clip.avi");
+        std::strcpy(destination.szFolder, "c:\\vdb\\BACKUP_AVI\\SITE");
+        CSelectMediaDlg select;
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+            auto& d = static_cast<CSelectMediaDlg&>(w);
+            EXPECT_EQ(d.GetDlgItemText(CSelectMediaDlg::IDC_FOLDER),
+                      (plat::DriveFolder('c') / "vdb" / "BACKUP_AVI" / "SITE").string())
+                << c.name;
+            if (!c.typed.empty())
+                d.SetDlgItemText(CSelectMediaDlg::IDC_FOLDER, c.typed);
+            EXPECT_EQ(d.GetDlgItem(IDOK)->IsWindowEnabled() != FALSE, c.kept.has_value()) << c.name;
+            if (c.kept)
+                testing_ui::ClickControl(d, IDOK);
+        });
+        const INT_PTR answer = select.DoModal(&destination);
+        EXPECT_EQ(answer, c.kept ? IDOK : IDCANCEL) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(std::string(destination.szFolder), *c.kept) << c.name;
+            EXPECT_EQ(destination.cDrive, (*c.kept)[0]) << c.name;
+        }
+    }
 }
 
 TEST_F(BackupDlgTest, TheLayoutFollowsTheSiteVersion) {
