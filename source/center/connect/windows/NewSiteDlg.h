@@ -90,6 +90,10 @@ private:
     const OkCheck* FindRefusal() const;
     bool IsEditedSiteOpen() const;
     bool IsIdTaken() const;
+    // The site record of the edited entry; null in add mode.
+    const CSiteInfo* EditedSite() const;
+    // The text whose number becomes the entry's site password.
+    std::string SitePasswordText(const CSiteInfo* edited) const;
     void PlaceEntry(const CSiteItem& entry, int groupIndex);
     void SaveSiteSettings();
     bool HasEntry(int index) const;
@@ -109,6 +113,7 @@ private:
     int m_bAutoConnect = 0;
     std::string m_strUserName;
     std::string m_strUserPassword;
+    std::string m_strShownUserPassword; // the user password an edited site's settings held
     std::string m_strSoundFile;
     int m_bEmergency = 0;
     int m_nDuration = 0;
