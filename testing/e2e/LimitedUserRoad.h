@@ -149,11 +149,12 @@ private:
         Grab("site-picked");
     }
 
-    // A message box of the client is up (the site's refusal, a closed site's word).
+    // A word of the client is up: a message box, or the main window's warning window (a refused
+    // login, a site the validity check closed).
     bool MessageBoxShown() {
         const auto windows = WindowsOf(m_client);
         return std::any_of(windows.begin(), windows.end(), [](const Window& w) {
-            return w.title == "dizude" && w.width < 600 && w.height < 400;
+            return (w.title == "dizude" || w.title == "Warning") && w.width < 600 && w.height < 400;
         });
     }
 
