@@ -660,7 +660,7 @@ public:
         EXPECT_TRUE(left.empty()) << "step close: still running after the client's Close: " << names;
     }
 
-private:
+protected:
     // The client's main window (the one named for its site); empty when it is not shown.
     // One reading of the window list from the X server can miss the main window while another of
     // the client's windows comes or goes: the list is read again until it shows, for up to 10 s.
@@ -1464,6 +1464,8 @@ private:
     int m_grabs = 0;
     bool m_windowManager = false;
 };
+
+#include "LimitedUserRoad.h"
 
 TEST(RealDisplay, MainRoad_bare) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on an X server (xvfb-run)";

@@ -229,6 +229,7 @@ BOOL CNewSiteDlg::OnInitDialog() {
             m_nDuration = std::clamp(m_settings.GetValueInt(m_strSiteId, "duration"), 0, kDurationMax);
             SetDlgItemText(IDC_DURATION_VALUE, std::to_string(m_nDuration));
         }
+        m_strShownUserPassword = m_strUserPassword;
         UpdateData(FALSE);
     } else {
         SetWindowText(LoadResString(IDS_CAPTION_ADD));
@@ -273,21 +274,38 @@ void CNewSiteDlg::OnOK() {
         return;
     }
 
-    m_strPassword = m_strUserName.empty() ? m_strUserPassword : DefaultSitePassword();
+    const CSiteInfo* edited = EditedSite();
+    m_strPassword = SitePasswordText(edited);
     if (m_nEditMode && m_strSiteId != m_strEditSiteId)
         m_settings.DeleteSection(m_strEditSiteId);
 
     const int selected = m_comboGroup.GetCurSel();
     const int groupIndex =
         selected >= 0 ? static_cast<int>(static_cast<intptr_t>(m_comboGroup.GetItemData(selected))) : -1;
-    const CSiteItem entry =
-        CSiteListFile::MakeSite(m_strSiteId, m_strSiteName, m_strAddress, CSiteTreeDlg::ReadControlPort(),
-                                static_cast<uint16_t>(std::atoi(m_strPassword.c_str())));
+    // An edited entry keeps the control port it holds, which the dialog does not show.
+    const uint16_t port = edited ? edited->wPort : CSiteTreeDlg::ReadControlPort();
+    const CSiteItem entry = CSiteListFile::MakeSite(m_strSiteId, m_strSiteName, m_strAddress, port,
+                                                    static_cast<uint16_t>(std::atoi(m_strPassword.c_str())));
     PlaceEntry(entry, groupIndex);
     m_bChanged = 1;
 
     SaveSiteSettings();
     EndDialog(IDOK);
+}
+
+const CSiteInfo* CNewSiteDlg::EditedSite() const {
+    return m_nEditMode && HasEntry(m_nEditIndex) ? &(*m_pEntries)[static_cast<size_t>(m_nEditIndex)].SiteInfo
+                                                 : nullptr;
+}
+
+std::string CNewSiteDlg::SitePasswordText(const CSiteInfo* edited) const {
+    // The site password is no field of the dialog: an edited site keeps the one it logs in with, so
+    // Ok with nothing changed leaves the entry as it was. Only a password typed anew for a site
+    // without a login user replaces it, as Add takes one.
+    const bool typedForSite = m_strUserName.empty() && m_strUserPassword != m_strShownUserPassword;
+    if (edited && !typedForSite)
+        return std::to_string(edited->wPassword);
+    return m_strUserName.empty() ? m_strUserPassword : DefaultSitePassword();
 }
 
 void CNewSiteDlg::PlaceEntry(const CSiteItem& entry, int groupIndex) {

@@ -39,8 +39,9 @@ public:
 
     // The settings file of the sites, below the program folder.
     static constexpr const char* kAutoLinkFile = "\\data\\autolink.dat";
-    // Where the site password given to a site with an auto-login user is kept: a setting of the
-    // station ("NewSitePassword" of SOFTWARE\ZER4\Settings), "8417" when it is not set.
+    // Where the site password given to a site added with an auto-login user is kept: a setting of
+    // the station ("NewSitePassword" of SOFTWARE\ZER4\Settings), "8417" when it is not set. An
+    // edited site keeps its own.
     static constexpr const char* kSettingsKey = "SOFTWARE\\ZER4\\Settings";
     static constexpr const char* kNewSitePasswordValue = "NewSitePassword";
 
@@ -67,7 +68,7 @@ public:
     std::string GetAddress() const { return m_strAddress; }
     std::string GetPasswordText() const { return m_strPassword; }
 
-    // The site password of a site that has an auto-login user.
+    // The site password of a site added with an auto-login user.
     static std::string DefaultSitePassword();
 
     // Why OK refuses the values, in the order they are checked.
@@ -90,6 +91,10 @@ private:
     const OkCheck* FindRefusal() const;
     bool IsEditedSiteOpen() const;
     bool IsIdTaken() const;
+    // The site record of the edited entry; null in add mode.
+    const CSiteInfo* EditedSite() const;
+    // The text whose number becomes the entry's site password.
+    std::string SitePasswordText(const CSiteInfo* edited) const;
     void PlaceEntry(const CSiteItem& entry, int groupIndex);
     void SaveSiteSettings();
     bool HasEntry(int index) const;
@@ -109,6 +114,7 @@ private:
     int m_bAutoConnect = 0;
     std::string m_strUserName;
     std::string m_strUserPassword;
+    std::string m_strShownUserPassword; // the user password an edited site's settings held
     std::string m_strSoundFile;
     int m_bEmergency = 0;
     int m_nDuration = 0;

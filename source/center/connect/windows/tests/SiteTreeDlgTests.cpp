@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -302,10 +303,10 @@ TEST_F(SiteTreeTest, EditMovesTheSiteToTheChosenGroupAndRenamesItsSettings) {
             ASSERT_TRUE(testing_ui::ClickControl(d, IDOK));
         },
         nullptr, editSite);
-    // With a user name the entry's site password is the station's new-site password.
+    // The edited entry keeps its site password, login user or not.
     const std::vector<CSiteItem> expected = {Group("Server"),
                                              Group("North"),
-                                             Site("1000009", "Lobby", "10.0.0.5", 8080, 8417),
+                                             Site("1000009", "Lobby", "10.0.0.5", 8080, 11),
                                              Site("2000002", "Gate", "10.0.0.7", 8080, 22),
                                              Site("2000003", "Yard", "cam.yard", 8080, 33),
                                              Group("South")};
@@ -432,6 +433,73 @@ TEST_F(SiteTreeTest, DeletingASiteAsksNothingAndDropsItsSettings) {
     EXPECT_EQ(AutoLink("2000003", "name"), "yard");
     EXPECT_EQ(Notices(*monitor), 1);
     EXPECT_EQ(owner.qtxLoads, 1);
+}
+
+// Edit, then Ok with nothing changed, leaves every file of the site as it was: the entry keeps
+// the site password and control port the dialog does not show (a later Connect logs in with
+// them), and its settings, the phone book's record and SiteInfo.dat keep theirs.
+TEST_F(SiteTreeTest, EditThenOkWithNothingChangedKeepsTheEntryWhole) {
+    struct Case {
+        const char* what;
+        int kind;
+        CSiteItem site;
+        const char* user; // null: the site has no settings at all
+    };
+    const Case cases[] = {
+        {"LAN, with a login user", kLan, Site("1000001", "Lobby", "10.0.0.5", 8000, 4321), "visitor"},
+        {"LAN, without a user", kLan, Site("1000001", "Lobby", "10.0.0.5", 8000, 4321), ""},
+        {"LAN, no settings", kLan, Site("1000001", "Lobby", "host.name", 8000, 65535), nullptr},
+        {"dial-up, with a login user", kDial, Site("1000001", "Lobby", "0123 456", 0, 4321), "visitor"},
+        {"dial-up, without a user", kDial, Site("1000001", "Lobby", "0123456", 0, 12), ""},
+    };
+    // The station's own port differs from the entry's, and so does its new-site password.
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port", "9000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<CSiteItem> book = {Group("Server"), c.site, Group("North"),
+                                             Site("2000002", "Gate", "10.0.0.7", 8080, 22)};
+        std::filesystem::remove(AutoLinkPath());
+        std::filesystem::remove(LocalFilePath(GetAppDirectory() + kConInfoFile));
+        WriteList(c.kind, book);
+        if (c.user)
+            WriteAutoLink("1000001", c.user);
+        if (c.kind == kDial) {
+            ASSERT_EQ(ConInfoAdd("1000001", c.site.SiteInfo.szAddress, "Lobby", c.site.SiteInfo.wPassword),
+                      1);
+        }
+        const std::string settingsBefore = testing_support::TempStation::ReadFile(AutoLinkPath());
+        Run(
+            c.kind,
+            [&](CSiteTreeDlg& d) {
+                ASSERT_TRUE(ClickTreeItem(Tree(d), "1000001 (Lobby)"));
+                ASSERT_TRUE(testing_ui::ClickControl(d, CSiteTreeDlg::IDC_EDIT));
+                ASSERT_TRUE(testing_ui::ClickControl(d, IDCANCEL));
+            },
+            nullptr, [&] { AnswerNewSite(nullptr, nullptr, nullptr); });
+        EXPECT_EQ(ListBytes(c.kind), Bytes(book));
+        if (c.kind == kLan) {
+            EXPECT_EQ(SiteInfoFile(), SiteInfoBytes(book));
+        }
+        if (c.user) {
+            EXPECT_EQ(testing_support::TempStation::ReadFile(AutoLinkPath()), settingsBefore);
+            EXPECT_EQ(AutoLink("1000001", "name"), c.user);
+            EXPECT_EQ(AutoLink("1000001", "pwd"), "Secret");
+        } else {
+            // Ok writes the site's section, as the dialog showed it: no user, no start connect.
+            EXPECT_EQ(AutoLink("1000001", "name"), "");
+            EXPECT_EQ(AutoLink("1000001", "autolink"), "0");
+        }
+        if (c.kind == kDial) {
+            EXPECT_EQ(ConInfoCount(), 1);
+            char code[28] = "1000001";
+            char name[160] = {};
+            int password = -1;
+            ASSERT_EQ(ConInfoFind(code, nullptr, name, &password), 0);
+            EXPECT_EQ(Text(code, sizeof code).substr(0, std::strlen(c.site.SiteInfo.szAddress)),
+                      c.site.SiteInfo.szAddress);
+            EXPECT_EQ(password, c.site.SiteInfo.wPassword);
+        }
+    }
 }
 
 TEST_F(SiteTreeTest, TheDialUpListKeepsThePhoneBookInStep) {

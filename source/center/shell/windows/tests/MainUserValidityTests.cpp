@@ -19,10 +19,12 @@
 #include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -259,6 +261,119 @@ TEST_F(MainUserValidityTest, AUserExpiredOnTheSitesDateIsRefusedAtTheConnect) {
     EXPECT_TRUE(window->WarningShown());
     EXPECT_EQ(window->WarningText(), LoadResString(IDS_USER_EXPIRED));
 }
+
+// The user's validity judged at the connect and at the minute's check, by the site's clock at noon
+// of 2024-03-31. At the connect only a user the site's list refuses is turned away: a user without
+// an entry (another user's list, or no list the site can give) and a site without a login user go
+// on. The minute's check then closes a session whose user has no entry, whose last day has passed
+// or who is outside the daily window; the first day plays no part there.
+
+// The site's UExpired.dat; none when the site cannot give it.
+using ExpiryList = std::optional<std::vector<tagUSER_EXPIRY>>;
+
+struct ValidityCase {
+    const char* what;
+    const char* user;     // the site's login user in autolink.dat ("" none)
+    ExpiryList atConnect; // the site's list at the connect
+    const char* refusal;  // the warning at the connect; null: connected
+    ExpiryList atMinute;  // the site's list by the minute's check
+    const char* closed;   // the warning after the minute's check; null: still connected
+};
+
+tagUSER_EXPIRY Entry(const char* name, std::array<int, 2> from, std::array<int, 2> to, int startHour,
+                     int endHour) {
+    tagUSER_EXPIRY e = ValidUntil(name, to[0], to[1]);
+    e.startMonth = int16_t(from[0]);
+    e.startDay = int16_t(from[1]);
+    e.startHour = int16_t(startHour);
+    e.endHour = int16_t(endHour);
+    e.endMinute = 0;
+    return e;
+}
+
+const ExpiryList kNoList;
+const ExpiryList kAllMonth{{ValidUntil("op", 4, 30)}};
+const ExpiryList kGuestOnly{{ValidUntil("guest", 4, 30)}};
+const ExpiryList kLastDayPast{{ValidUntil("op", 3, 30)}};
+const ExpiryList kFromTomorrow{{Entry("op", {4, 1}, {4, 30}, 0, 23)}};
+const ExpiryList kMorningsOnly{{Entry("op", {3, 1}, {4, 30}, 8, 10)}};
+const char* const kNoEntryClosed =
+    "Your account 'op' has been deleted from zq8Dizude. \nConnection to the Server 'S0001' was terminated.";
+const char* const kExpiredClosed =
+    "Server 'S0001' has disconnected.\nYour account, 'op', might have been expired.";
+const char* const kWindowClosed =
+    "Server 'S0001' has disconnected.\nThe active time of your account, 'op', has expired.";
+const char* const kExpiredRefusal = "Your user account has expired. \nPlease contact your administrator.";
+const char* const kNotActiveRefusal = "Your account is currently not active.";
+
+const ValidityCase kValidityCases[] = {
+    {"valid", "op", kAllMonth, nullptr, kAllMonth, nullptr},
+    {"no entry in the site's list", "op", kGuestOnly, nullptr, kGuestOnly, kNoEntryClosed},
+    {"no list the site can give", "op", kNoList, nullptr, kNoList, kNoEntryClosed},
+    {"no login user", "", kGuestOnly, nullptr, kNoList, nullptr},
+    {"expired", "op", kLastDayPast, kExpiredRefusal, kLastDayPast, nullptr},
+    {"not yet started", "op", kFromTomorrow, kNotActiveRefusal, kFromTomorrow, nullptr},
+    {"outside the daily window", "op", kMorningsOnly, kNotActiveRefusal, kMorningsOnly, nullptr},
+    {"taken out of the list after the connect", "op", kAllMonth, nullptr, kGuestOnly, kNoEntryClosed},
+    {"its last day moved back after the connect", "op", kAllMonth, nullptr, kLastDayPast, kExpiredClosed},
+    {"its daily window closed after the connect", "op", kAllMonth, nullptr, kMorningsOnly, kWindowClosed},
+    {"its first day moved on after the connect", "op", kAllMonth, nullptr, kFromTomorrow, nullptr},
+};
+
+class UserValidityTableTest : public MainUserValidityTest,
+                              public ::testing::WithParamInterface<ValidityCase> {
+protected:
+    void SiteHas(const ExpiryList& list) {
+        fs::remove(siteFiles / "UExpired.dat");
+        if (list)
+            station.WriteFile("site-files/UExpired.dat",
+                              std::string(reinterpret_cast<const char*>(list->data()),
+                                          list->size() * sizeof(tagUSER_EXPIRY)));
+    }
+};
+
+TEST_P(UserValidityTableTest, AtTheConnectAndAtTheMinutesCheck) {
+    const ValidityCase& c = GetParam();
+    CIniStore autolink(GetAppDirectory() + "\\data\\autolink.dat");
+    ASSERT_TRUE(autolink.ReadFile());
+    autolink.SetValue(kSiteId, "name", c.user, true);
+    ASSERT_TRUE(autolink.WriteFile());
+    SiteHas(c.atConnect);
+
+    HandOverSite();
+    if (c.refusal) {
+        EXPECT_FALSE(Connected());
+        EXPECT_TRUE(site.WaitForNoLinks(kBoundMs));
+        EXPECT_TRUE(window->WarningShown());
+        EXPECT_EQ(window->WarningText(), c.refusal);
+        return;
+    }
+    ASSERT_TRUE(Connected()) << window->WarningText();
+    EXPECT_FALSE(window->WarningShown()) << window->WarningText();
+    ASSERT_TRUE(SessionHasSiteTime(SiteTime(3, 31, 12)));
+
+    SiteHas(c.atMinute);
+    MinutePasses();
+    if (c.closed) {
+        EXPECT_FALSE(Connected());
+        EXPECT_TRUE(site.WaitForNoLinks(kBoundMs));
+        EXPECT_TRUE(window->WarningShown());
+        EXPECT_EQ(window->WarningText(), c.closed);
+    } else {
+        EXPECT_TRUE(Connected()) << window->WarningText();
+        EXPECT_FALSE(window->WarningShown()) << window->WarningText();
+        EXPECT_EQ(site.OpenControlLinks(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserValidityTableTest, ::testing::ValuesIn(kValidityCases),
+                         [](const ::testing::TestParamInfo<ValidityCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             return name;
+                         });
 
 #ifdef DZ_FAKESITE_PROGRAM
 // The fake site program as the demo and a person run it, on free ports, its standard output read
