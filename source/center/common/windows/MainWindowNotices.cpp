@@ -20,8 +20,8 @@ template <class Call> void CMainWindowNotices::Tell(Call call) {
             call(*subscriber);
 }
 
-void CMainWindowNotices::SiteAdopted(int slot) {
-    Tell([slot](Subscriber& s) { s.SiteAdopted(slot); });
+void CMainWindowNotices::SiteAdopted(const AdoptedSite& adopted) {
+    Tell([&adopted](Subscriber& s) { s.SiteAdopted(adopted); });
 }
 
 void CMainWindowNotices::SiteClosing(const std::string& siteId, bool lost) {

@@ -6,16 +6,26 @@
 // thread; subscribers are told in the order they subscribed.
 #pragma once
 
+#include "source/center/common/SiteHandle.h"
+
 #include <string>
 #include <vector>
 
 class CMainWindowNotices {
 public:
+    // A site adopted, as its connection left it: its slot, session and setup store, its site ID,
+    // and whether it came over the dial-up line.
+    struct AdoptedSite {
+        SiteHandle site;
+        std::string siteId;
+        bool dialed = false;
+    };
+
     class Subscriber {
     public:
         virtual ~Subscriber() = default;
-        // The site of slot was connected and is the current site.
-        virtual void SiteAdopted(int /*slot*/) {}
+        // The site was connected, its auto-login entry let it in, and it is the current site.
+        virtual void SiteAdopted(const AdoptedSite& /*adopted*/) {}
         // The current site's slot closes: by hand (the Disconnect command, another program's
         // request, a failed connection) or because its link was lost.
         virtual void SiteClosing(const std::string& /*siteId*/, bool /*lost*/) {}
@@ -42,7 +52,7 @@ public:
         Subscriber& m_subscriber;
     };
 
-    void SiteAdopted(int slot);
+    void SiteAdopted(const AdoptedSite& adopted);
     void SiteClosing(const std::string& siteId, bool lost);
     void SiteClosed();
     void LostSiteClosed();

@@ -142,6 +142,13 @@ bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
     return false;
 }
 
+void CMainConnect::AnnounceAdopted(const SiteHandle& site, bool dialed) {
+    const SiteHandle held = StillOpen(site);
+    if (!held.session)
+        return;
+    m_notices.SiteAdopted({held, StoreSiteId(held.store), dialed});
+}
+
 void CMainConnect::Inform(const std::string& text) {
     m_window.TellWhyNothingChanged(text);
 }
@@ -195,9 +202,9 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
                 m_window.SetModemLineUp(true);
-                m_notices.SiteAdopted(g_nCurSite);
                 m_window.ShowDialedSite(site.store && site.store->m_bHwLoaded);
-                AcceptAutoLogin(id);
+                if (AcceptAutoLogin(id))
+                    AnnounceAdopted(site, true);
             }
             m_window.SetConnecting(false);
             return false;
@@ -237,16 +244,16 @@ bool CMainConnect::ConnectSite(bool prepared) {
             if (connected) {
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
+                // A wrong auto-login user has closed the site again: it was never adopted, and the
+                // close has settled the window.
                 if (AcceptAutoLogin(id)) {
                     PostConnectRefresh(id);
+                    AnnounceAdopted(site, false);
+                    m_window.UpdateConnectionView();
                     if (CServiceManager* session = StillOpen(site).session)
                         session->SetOwnerWindow(&m_window.Frame());
+                    result = true;
                 }
-                m_notices.SiteAdopted(g_nCurSite);
-                m_window.UpdateConnectionView();
-                if (CServiceManager* session = StillOpen(site).session)
-                    session->SetOwnerWindow(&m_window.Frame());
-                result = true;
             }
         }
         if (!connected && !currentsite::IsSessionConnected()) {
@@ -273,14 +280,15 @@ bool CMainConnect::ConnectSite(bool prepared) {
             m_window.SetConnecting(true);
             if (m_window.ConnectCalls().RunConnectLanInteractive(prepared)) {
                 m_window.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
-                const std::string id = StoreSiteId(m_window.CurrentSite().store);
+                const SiteHandle site = m_window.CurrentSite();
+                const std::string id = StoreSiteId(site.store);
                 if (!AcceptAutoLogin(id)) {
                     m_window.SetConnecting(false);
                     return false;
                 }
                 PostConnectRefresh(id);
                 result = true;
-                m_notices.SiteAdopted(g_nCurSite);
+                AnnounceAdopted(site, false);
             } else {
                 DropFailedSlot(slot);
             }

@@ -242,6 +242,10 @@ private:
     // After a connect the auto-login entry is loaded; a wrong one disconnects at once and asks for
     // the password. False then.
     bool AcceptAutoLogin(const std::string& siteId);
+    // Tells the window's notices that the site a connect opened, and whose auto-login entry let it
+    // in, is adopted: once per connection, with the slot the site holds now (the steps after the
+    // connect serve the window, which may have moved it down); nothing when it has closed meanwhile.
+    void AnnounceAdopted(const SiteHandle& site, bool dialed);
     // Pumps until the service channel is between frames, at most kReceiveIdleSteps steps.
     void WaitReceiveIdle();
     // Closes the current session's links and threads, keeping the window served.

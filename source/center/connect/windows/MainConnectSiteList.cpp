@@ -192,6 +192,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                 const int slot = g_nCurSite;
                 m_window.SetConnecting(true);
                 if (m_window.ConnectCalls().RunConnectLanSite(site)) {
+                    const SiteHandle opened = m_window.CurrentSite();
                     if (!AcceptAutoLogin(id)) {
                         m_window.SetConnecting(false);
                         return;
@@ -199,7 +200,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     m_window.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    m_notices.SiteAdopted(g_nCurSite);
+                    AnnounceAdopted(opened, false);
                 } else {
                     DropFailedSlot(slot);
                 }
@@ -224,16 +225,16 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                 connected = m_window.ConnectCalls().RunConnectLanSite(site);
                 if (connected) {
                     const SiteHandle opened = m_window.CurrentSite();
+                    // A wrong auto-login user has closed the site again: it was never adopted,
+                    // and the close has settled the window.
                     if (AcceptAutoLogin(id)) {
                         m_window.UpdateConnectionView();
                         RefreshCameraSelection(id);
+                        AnnounceAdopted(opened, false);
+                        m_window.UpdateConnectionView();
                         if (CServiceManager* session = StillOpen(opened).session)
                             session->SetOwnerWindow(&m_window.Frame());
                     }
-                    m_notices.SiteAdopted(g_nCurSite);
-                    m_window.UpdateConnectionView();
-                    if (CServiceManager* session = StillOpen(opened).session)
-                        session->SetOwnerWindow(&m_window.Frame());
                 }
             }
             if (!connected) {
@@ -252,11 +253,11 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     if (!m_window.Now().modemLineUp) {
         m_window.SetConnecting(true);
         if (m_window.ConnectCalls().RunDialSite(site)) {
-            const CSiteSetupStore* store = m_window.CurrentSite().store;
+            const SiteHandle opened = m_window.CurrentSite();
             m_window.SetModemLineUp(true);
-            m_notices.SiteAdopted(g_nCurSite);
-            m_window.ShowDialedSite(store && store->m_bHwLoaded);
-            AcceptAutoLogin(id);
+            m_window.ShowDialedSite(opened.store && opened.store->m_bHwLoaded);
+            if (AcceptAutoLogin(id))
+                AnnounceAdopted(opened, true);
         }
         m_window.SetConnecting(false);
         return;

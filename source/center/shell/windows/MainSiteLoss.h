@@ -74,7 +74,9 @@ public:
     void CheckSiteAlive();
 
 private:
-    void SiteAdopted(int slot) override { SetSiteAliveNow(slot); }
+    void SiteAdopted(const CMainWindowNotices::AdoptedSite& adopted) override {
+        SetSiteAliveNow(adopted.site.slot);
+    }
     void SiteClosing(const std::string& siteId, bool lost) override;
     // The reconnection item of the current slot's site.
     void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen);

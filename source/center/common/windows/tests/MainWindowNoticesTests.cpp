@@ -17,7 +17,10 @@ class Recorder : public CMainWindowNotices::Subscriber {
 public:
     Recorder(std::string name, std::vector<std::string>& heard) : m_name(std::move(name)), m_heard(heard) {}
 
-    void SiteAdopted(int slot) override { Note("adopted " + std::to_string(slot)); }
+    void SiteAdopted(const CMainWindowNotices::AdoptedSite& adopted) override {
+        Note("adopted " + adopted.siteId + " in " + std::to_string(adopted.site.slot) +
+             (adopted.dialed ? " dialed" : ""));
+    }
     void SiteClosing(const std::string& siteId, bool lost) override {
         Note("closing " + siteId + (lost ? " lost" : " by hand"));
     }
@@ -44,7 +47,7 @@ TEST(MainWindowNotices, EachNoticeReachesTheSubscribersInTheirOrderUntilTheyLeav
     CMainWindowNotices::Subscription one(notices, first);
     {
         CMainWindowNotices::Subscription two(notices, second);
-        notices.SiteAdopted(3);
+        notices.SiteAdopted({{3, nullptr, nullptr}, "DEM", true});
         notices.SiteClosing("DEM", false);
         notices.SiteClosing("NORTH", true);
         notices.SiteClosed();
@@ -52,8 +55,8 @@ TEST(MainWindowNotices, EachNoticeReachesTheSubscribersInTheirOrderUntilTheyLeav
     notices.LostSiteClosed();
     notices.LayoutChanged(true);
     notices.LayoutChanged(false);
-    const std::vector<std::string> expected{"first: adopted 3",
-                                            "second: adopted 3",
+    const std::vector<std::string> expected{"first: adopted DEM in 3 dialed",
+                                            "second: adopted DEM in 3 dialed",
                                             "first: closing DEM by hand",
                                             "second: closing DEM by hand",
                                             "first: closing NORTH lost",
@@ -75,8 +78,8 @@ TEST(MainWindowNotices, ASubscriberThatEndsAnothersSubscriptionKeepsItFromHearin
     first.onLost = [&] { two.reset(); };
     notices.LostSiteClosed();
     EXPECT_EQ(heard, std::vector<std::string>{"first: lost closed"});
-    notices.SiteAdopted(0);
-    EXPECT_EQ(heard.back(), "first: adopted 0");
+    notices.SiteAdopted({{0, nullptr, nullptr}, "NORTH", false});
+    EXPECT_EQ(heard.back(), "first: adopted NORTH in 0");
     EXPECT_EQ(heard.size(), 2u);
 }
 

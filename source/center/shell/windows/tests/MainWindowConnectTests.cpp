@@ -49,6 +49,7 @@ public:
         UseConnectCalls(*this);
     }
     using CDizudeDlg::m_listSites;
+    using CDizudeDlg::m_Notices;
 
     CSiteInfo picked{};          // what the site tree would give the Connect command
     CSiteInfo commandLineSite{}; // what the command line names in its connect mode
@@ -229,6 +230,67 @@ TEST_F(MainWindowConnectTest, AWrongAutoLoginUserDisconnectsAndAsksForThePasswor
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_EQ(prompter.Boxes()[0].text, "Please enter the password");
     EXPECT_TRUE(site.WaitForNoLinks(2000));
+}
+
+// The sites the window's notices call adopted, as they were told.
+class AdoptionRecorder : public CMainWindowNotices::Subscriber {
+public:
+    void SiteAdopted(const CMainWindowNotices::AdoptedSite& adopted) override { heard.push_back(adopted); }
+    std::vector<CMainWindowNotices::AdoptedSite> heard;
+};
+
+TEST_F(MainWindowConnectTest, AConnectedSiteIsAdoptedOnceWithItsSlotUnlessItsAutoLoginUserIsWrong) {
+    // S2's auto-login user is not in the site's (missing) user file; S1 has no entry, and a site
+    // without a user is let in.
+    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
+    links.SetValue("S2", "name", "op", true);
+    links.SetValue("S2", "pwd", "secret", true);
+    std::filesystem::create_directories(station.Root() / "data");
+    ASSERT_TRUE(links.WriteFile());
+    AdoptionRecorder adoptions;
+    CMainWindowNotices::Subscription subscription(window->m_Notices, adoptions);
+    const struct {
+        const char* way;
+        const char* id;
+        bool fromList; // the site list's connection, else the Connect command's
+    } cases[] = {
+        {"Connect", "S1", false}, {"Connect", "S2", false}, {"list", "S1", true}, {"list", "S2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + " " + c.id);
+        const bool letIn = std::string(c.id) == "S1";
+        adoptions.heard.clear();
+        const size_t boxes = prompter.Boxes().size();
+        if (!letIn)
+            prompter.AnswerMessageBox(IDOK); // the password request
+        const CSiteItem item{Site(c.id, "127.0.0.1", "Lobby"), CSiteItem::kSite};
+        if (c.fromList)
+            window->Connect().ConnectListedSite(&item);
+        else
+            ConnectByCommand(item.SiteInfo);
+        ASSERT_EQ(window->connected.back(), c.id) << "the site connected before its user was checked";
+        if (!letIn) {
+            EXPECT_FALSE(Connected(0));
+            ASSERT_EQ(prompter.Boxes().size(), boxes + 1);
+            EXPECT_EQ(prompter.Boxes().back().text, "Please enter the password");
+            EXPECT_TRUE(adoptions.heard.empty()) << "a site closed for its wrong user was never adopted";
+            EXPECT_TRUE(site.WaitForNoLinks(2000));
+            continue;
+        }
+        ASSERT_TRUE(Connected(0));
+        EXPECT_EQ(prompter.Boxes().size(), boxes) << "no password is asked for";
+        ASSERT_EQ(adoptions.heard.size(), 1u);
+        const CMainWindowNotices::AdoptedSite& adopted = adoptions.heard[0];
+        EXPECT_EQ(adopted.site.slot, 0);
+        EXPECT_EQ(adopted.site.session, g_apSiteSession[0]);
+        EXPECT_EQ(adopted.site.store, g_apSiteStore[0]);
+        EXPECT_EQ(adopted.siteId, c.id);
+        EXPECT_FALSE(adopted.dialed);
+        prompter.AnswerMessageBox(IDYES);
+        window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
+        ASSERT_FALSE(Connected(0));
+        ASSERT_TRUE(site.WaitForNoLinks(2000));
+        EXPECT_EQ(adoptions.heard.size(), 1u) << "the close adopts nothing";
+    }
 }
 
 TEST_F(MainWindowConnectTest, TheCommandLineConnectionShowsTheCamerasItsAutoLoginEntryAllows) {
