@@ -146,7 +146,7 @@ void CMainConnect::AnnounceAdopted(const SiteHandle& site, bool dialed) {
     const SiteHandle held = StillOpen(site);
     if (!held.session)
         return;
-    m_notices.SiteAdopted({held, StoreSiteId(held.store), dialed});
+    m_notices.Tell(CMainWindowNotices::SiteAdopted{held, StoreSiteId(held.store), dialed});
 }
 
 void CMainConnect::Inform(const std::string& text) {
@@ -351,7 +351,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     const SiteHandle closing = m_window.CurrentSite();
     CServiceManager* session = closing.session;
     CSiteSetupStore* store = closing.store;
-    m_notices.SiteClosing(StoreSiteId(store), how.lost);
+    m_notices.Tell(CMainWindowNotices::SiteClosing{StoreSiteId(store), how.lost});
     // The slot that holds the closing site: the waits serve the window, whose handlers may make
     // another site current or close one below it.
     const auto keepCurrent = [&] {
@@ -420,7 +420,14 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
 }
 
 void CMainConnect::SettleAfterSlotClosed() {
-    m_notices.SiteClosed();
+    CMainWindowNotices::SiteClosed closed;
+    closed.current = m_window.CurrentSite();
+    closed.connected = currentsite::IsSessionConnected();
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
+        if (g_apSiteStore[slot] && g_apSiteStore[slot]->m_wCameraMask1 != 0)
+            closed.mosaicCameras = true;
+    closed.lanMode = g_bLanMode != 0;
+    m_notices.Tell(closed);
 }
 
 bool CMainConnect::ResetConnectionTitle() {

@@ -401,7 +401,7 @@ protected:
     std::vector<std::unique_ptr<CMainWindowCalls>> m_partWindows;
     CMainWindowNotices m_Notices; // what happens to the sites and the layout, told to subscribers
     // The connections' answerer settles the window after a slot closed (DizudeDlgConnect.cpp).
-    std::unique_ptr<CMainWindowNotices::Subscription> m_pConnectSettles;
+    std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed>> m_pConnectSettles;
     template <class Answerer> Answerer& KeepPartWindow(std::unique_ptr<Answerer> window);
     template <class PartInterface> class PartWindow;
     template <class PartInterface> class PtzWindow;

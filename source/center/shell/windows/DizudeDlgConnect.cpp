@@ -21,7 +21,7 @@ constexpr int kConnectButtonIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_FAVORITES,
 } // namespace
 
 class CDizudeDlg::ConnectWindow : public CDizudeDlg::PartWindow<CMainConnect::Window>,
-                                  public CMainWindowNotices::Subscriber {
+                                  public CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosed> {
 public:
     using PartWindow::PartWindow;
 
@@ -141,27 +141,23 @@ public:
     // live pictures end (the slot's close gave the window its not-connected look); with the
     // mosaic on and no cameras of any site in it the mosaic goes off; the remaining sites' mosaic
     // goes on; the buttons follow the now current site, whose user the window takes.
-    void SiteClosed() override {
-        if (g_nCurSite == 0 && !currentsite::IsSessionConnected()) {
+    void Hear(const CMainWindowNotices::SiteClosed& closed) override {
+        if (closed.current.slot == 0 && !closed.connected) {
             m_dlg.EndLiveView();
             DropPtzPanel();
             g_MosaicState.SetCurrentScreenMask(0);
             g_MosaicState.SetCurrentScreen(false);
-        } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
+        } else if (closed.current.slot >= 0 && g_bCurrentScreen) {
             DropPtzPanel();
-            bool anyCameras = false;
-            for (int i = 0; i <= g_nSiteTop && i < kMaxSiteContexts; ++i)
-                if (g_apSiteStore[i] && g_apSiteStore[i]->m_wCameraMask1 != 0)
-                    anyCameras = true;
-            if (!anyCameras) {
+            if (!closed.mosaicCameras) {
                 Press(Button::CurrentScreen);
                 g_MosaicState.SetCurrentScreen(false);
             }
         }
         // The dial-up line was hung up with the slot.
-        if (!g_bLanMode)
+        if (!closed.lanMode)
             g_MosaicState.SetCurrentScreenMask(0);
-        if (currentsite::IsSessionConnected()) {
+        if (closed.connected) {
             m_dlg.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
             m_dlg.RequestCurrentScreenVideo(g_nDivision);
         }
@@ -182,7 +178,8 @@ private:
 
 void CDizudeDlg::MakeConnect() {
     auto& window = KeepPartWindow(std::make_unique<ConnectWindow>(*this));
-    m_pConnectSettles = std::make_unique<CMainWindowNotices::Subscription>(m_Notices, window);
+    m_pConnectSettles =
+        std::make_unique<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed>>(m_Notices, window);
     m_pConnect = std::make_unique<CMainConnect>(window, m_ConnectRoad, m_Notices, m_Playback, m_listSites,
                                                 m_LiveView.FrameQueue(), *m_pOptionsLink);
     m_pOwnConnectCalls =

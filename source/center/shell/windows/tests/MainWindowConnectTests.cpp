@@ -233,10 +233,10 @@ TEST_F(MainWindowConnectTest, AWrongAutoLoginUserDisconnectsAndAsksForThePasswor
 }
 
 // The sites the window's notices call adopted, as they were told.
-class AdoptionRecorder : public CMainWindowNotices::Subscriber {
+class AdoptionRecorder : public CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted> {
 public:
-    void SiteAdopted(const CMainWindowNotices::AdoptedSite& adopted) override { heard.push_back(adopted); }
-    std::vector<CMainWindowNotices::AdoptedSite> heard;
+    void Hear(const CMainWindowNotices::SiteAdopted& adopted) override { heard.push_back(adopted); }
+    std::vector<CMainWindowNotices::SiteAdopted> heard;
 };
 
 TEST_F(MainWindowConnectTest, AConnectedSiteIsAdoptedOnceWithItsSlotUnlessItsAutoLoginUserIsWrong) {
@@ -248,7 +248,8 @@ TEST_F(MainWindowConnectTest, AConnectedSiteIsAdoptedOnceWithItsSlotUnlessItsAut
     std::filesystem::create_directories(station.Root() / "data");
     ASSERT_TRUE(links.WriteFile());
     AdoptionRecorder adoptions;
-    CMainWindowNotices::Subscription subscription(window->m_Notices, adoptions);
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted> subscription(window->m_Notices,
+                                                                                   adoptions);
     const struct {
         const char* way;
         const char* id;
@@ -279,7 +280,7 @@ TEST_F(MainWindowConnectTest, AConnectedSiteIsAdoptedOnceWithItsSlotUnlessItsAut
         ASSERT_TRUE(Connected(0));
         EXPECT_EQ(prompter.Boxes().size(), boxes) << "no password is asked for";
         ASSERT_EQ(adoptions.heard.size(), 1u);
-        const CMainWindowNotices::AdoptedSite& adopted = adoptions.heard[0];
+        const CMainWindowNotices::SiteAdopted& adopted = adoptions.heard[0];
         EXPECT_EQ(adopted.site.slot, 0);
         EXPECT_EQ(adopted.site.session, g_apSiteSession[0]);
         EXPECT_EQ(adopted.site.store, g_apSiteStore[0]);
