@@ -60,11 +60,12 @@ private:
     Window& m_window;
 };
 
-CMainConnect::CMainConnect(Window& window, CConnectRoad& road, CMainWindowNotices& notices,
-                           CPlaybackPart& playback, CSortListCtrl& siteList, CFrameQueue& liveFrames,
-                           CLocalOptionsHost& optionsHost)
+CMainConnect::CMainConnect(Window& window, const Procedures& procedures, CConnectRoad& road,
+                           CMainWindowNotices& notices, CPlaybackPart& playback, CSortListCtrl& siteList,
+                           CFrameQueue& liveFrames, CLocalOptionsHost& optionsHost)
     : m_window(window), m_road(road), m_notices(notices), m_playback(playback), m_siteList(siteList),
-      m_liveFrames(liveFrames), m_optionsHost(optionsHost) {
+      m_liveFrames(liveFrames), m_optionsHost(optionsHost), m_procedure(procedures.procedure),
+      m_calls(procedures.calls) {
     MakeHost();
 }
 
@@ -122,6 +123,12 @@ void CMainConnect::ShowAllSiteCameras() {
     m_window.Press(Window::Button::CurrentScreen);
 }
 
+bool CMainConnect::RunConnectLanInteractive(bool prepared) {
+    if (prepared)
+        m_procedure.m_PresetSite = m_ConnectRecord;
+    return m_calls.RunConnectLanInteractive(prepared);
+}
+
 void CMainConnect::WaitReceiveIdle() {
     for (int step = 0; step < kReceiveIdleSteps && !CReceiveProgress::IsFrameComplete(); ++step)
         PumpMessages(100);
@@ -133,7 +140,7 @@ void CMainConnect::ShutdownCurrentSession() {
 }
 
 bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
-    if (m_window.ConnectCalls().LoadAutoLink(siteId))
+    if (m_calls.LoadAutoLink(siteId))
         return true;
     m_bQuietDisconnect = 1;
     DisconnectSite(false);
@@ -197,12 +204,11 @@ bool CMainConnect::ConnectSite(bool prepared) {
     if (!g_bLanMode) {
         if (!m_window.Now().modemLineUp) {
             m_window.SetConnecting(true);
-            if (m_window.ConnectCalls().RunDialInteractive()) {
+            if (m_calls.RunDialInteractive()) {
                 // The site the dial connected, current after its connection.
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
                 m_window.SetModemLineUp(true);
-                m_window.ShowDialedSite(site.store && site.store->m_bHwLoaded);
                 if (AcceptAutoLogin(id))
                     AnnounceAdopted(site, true);
             }
@@ -227,20 +233,20 @@ bool CMainConnect::ConnectSite(bool prepared) {
         m_window.SetConnecting(true);
         bool connected = false;
         if (m_window.Now().commandLineConnect) {
-            connected = m_window.ConnectCalls().RunConnectFromCommandLine();
+            connected = m_calls.RunConnectFromCommandLine();
             if (connected) {
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
                 // As after every connection: the site's auto-login entry gives the rights the
                 // cameras are latched with (a site without a user has every right).
-                m_window.ConnectCalls().LoadAutoLink(id);
+                m_calls.LoadAutoLink(id);
                 PostConnectRefresh(id);
                 if (CServiceManager* session = StillOpen(site).session)
                     session->SetOwnerWindow(&m_window.Frame());
                 ShowAllSiteCameras();
             }
         } else {
-            connected = m_window.ConnectCalls().RunConnectLanInteractive(prepared);
+            connected = RunConnectLanInteractive(prepared);
             if (connected) {
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
@@ -249,9 +255,6 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 if (AcceptAutoLogin(id)) {
                     PostConnectRefresh(id);
                     AnnounceAdopted(site, false);
-                    m_window.UpdateConnectionView();
-                    if (CServiceManager* session = StillOpen(site).session)
-                        session->SetOwnerWindow(&m_window.Frame());
                     result = true;
                 }
             }
@@ -278,7 +281,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
         if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_window.SessionWindow())) {
             const int slot = g_nCurSite;
             m_window.SetConnecting(true);
-            if (m_window.ConnectCalls().RunConnectLanInteractive(prepared)) {
+            if (RunConnectLanInteractive(prepared)) {
                 m_window.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
@@ -388,7 +391,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
         m_window.CloseViewers();
     CloseSiteContext();
     m_window.SetModemLineUp(false);
-    m_window.ConnectCalls().RunHangUp();
+    m_calls.RunHangUp();
     g_SiteContexts.SetLanMode(m_window.Now().lanMode);
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
@@ -406,8 +409,8 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
         // The session knows its site by the site ID; the address book gives the name beside it.
         const std::string id = now->GetSiteName();
         std::string name;
-        for (size_t i = 0; i < m_window.ConnectCalls().ListedSiteCount(); ++i)
-            if (const CSiteItem* item = m_window.ConnectCalls().ListedSite(i);
+        for (size_t i = 0; i < m_calls.ListedSiteCount(); ++i)
+            if (const CSiteItem* item = m_calls.ListedSite(i);
                 item && item->nKind == CSiteItem::kSite &&
                 CSiteListFile::Text(item->SiteInfo.szSiteID) == id) {
                 name = CSiteListFile::Text(item->SiteInfo.szSiteName);

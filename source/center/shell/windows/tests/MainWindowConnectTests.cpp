@@ -45,9 +45,9 @@ std::string IdOf(const CSiteInfo& site) {
 // The test window stands in for what connects a site with its own connect calls.
 class ConnectDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
-    ConnectDlg() : CMainConnectCalls(Connect(), SiteList().Sites(), AutoLink().List()) {
-        UseConnectCalls(*this);
-    }
+    // The window is handed the test's calls, made over its own procedures once the window is.
+    ConnectDlg()
+        : TestSkinDlg(this), CMainConnectCalls(m_ConnectProcedure, SiteList().Sites(), AutoLink().List()) {}
     using CDizudeDlg::m_listSites;
     using CDizudeDlg::m_Notices;
 
@@ -157,6 +157,14 @@ protected:
         }
         return done();
     }
+    // The site's auto-login entry (data/autolink.dat) names the user and password.
+    bool WriteAutoLogin(const char* siteId, const char* user, const char* password) {
+        CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
+        links.SetValue(siteId, "name", user, true);
+        links.SetValue(siteId, "pwd", password, true);
+        std::filesystem::create_directories(station.Root() / "data");
+        return links.WriteFile();
+    }
     void ConnectByCommand(const CSiteInfo& site) {
         window->picked = site;
         window->SendMessage(WM_COMMAND, IDC_CONNECT, 0);
@@ -219,11 +227,7 @@ TEST_F(MainWindowConnectTest, ConnectAndDisconnectCommandsShowTheSiteAndTheIdleV
 
 TEST_F(MainWindowConnectTest, AWrongAutoLoginUserDisconnectsAndAsksForThePassword) {
     // The site's auto-login user is not in the (missing) user file of the site.
-    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
-    links.SetValue("S1", "name", "op", true);
-    links.SetValue("S1", "pwd", "secret", true);
-    std::filesystem::create_directories(station.Root() / "data");
-    ASSERT_TRUE(links.WriteFile());
+    ASSERT_TRUE(WriteAutoLogin("S1", "op", "secret"));
     prompter.AnswerMessageBox(IDOK);
     ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
     EXPECT_FALSE(Connected(0));
@@ -242,11 +246,7 @@ public:
 TEST_F(MainWindowConnectTest, AConnectedSiteIsAdoptedOnceWithItsSlotUnlessItsAutoLoginUserIsWrong) {
     // S2's auto-login user is not in the site's (missing) user file; S1 has no entry, and a site
     // without a user is let in.
-    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
-    links.SetValue("S2", "name", "op", true);
-    links.SetValue("S2", "pwd", "secret", true);
-    std::filesystem::create_directories(station.Root() / "data");
-    ASSERT_TRUE(links.WriteFile());
+    ASSERT_TRUE(WriteAutoLogin("S2", "op", "secret"));
     AdoptionRecorder adoptions;
     CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted> subscription(window->m_Notices,
                                                                                    adoptions);
@@ -297,11 +297,7 @@ TEST_F(MainWindowConnectTest, AConnectedSiteIsAdoptedOnceWithItsSlotUnlessItsAut
 TEST_F(MainWindowConnectTest, TheCommandLineConnectionShowsTheCamerasItsAutoLoginEntryAllows) {
     // S2's auto-login user may watch cameras 1 and 3, as the site's user file has it; S1 has no
     // entry, and a site without a user has every right.
-    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
-    links.SetValue("S2", "name", "op", true);
-    links.SetValue("S2", "pwd", "pw", true);
-    std::filesystem::create_directories(station.Root() / "data");
-    ASSERT_TRUE(links.WriteFile());
+    ASSERT_TRUE(WriteAutoLogin("S2", "op", "pw"));
     for (const char* file : {"User_Org.Dat", "User.Dat"}) {
         CIniStore users(GetAppDirectory() + "\\dizude\\S2\\" + file);
         users.SetValue("userinfo", "count", "1", true);
