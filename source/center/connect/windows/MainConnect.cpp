@@ -60,11 +60,12 @@ private:
     Window& m_window;
 };
 
-CMainConnect::CMainConnect(Window& window, CConnectRoad& road, CMainWindowNotices& notices,
-                           CPlaybackPart& playback, CSortListCtrl& siteList, CFrameQueue& liveFrames,
-                           CLocalOptionsHost& optionsHost)
+CMainConnect::CMainConnect(Window& window, const Procedures& procedures, CConnectRoad& road,
+                           CMainWindowNotices& notices, CPlaybackPart& playback, CSortListCtrl& siteList,
+                           CFrameQueue& liveFrames, CLocalOptionsHost& optionsHost)
     : m_window(window), m_road(road), m_notices(notices), m_playback(playback), m_siteList(siteList),
-      m_liveFrames(liveFrames), m_optionsHost(optionsHost) {
+      m_liveFrames(liveFrames), m_optionsHost(optionsHost), m_procedure(procedures.procedure),
+      m_calls(procedures.calls) {
     MakeHost();
 }
 
@@ -122,6 +123,12 @@ void CMainConnect::ShowAllSiteCameras() {
     m_window.Press(Window::Button::CurrentScreen);
 }
 
+bool CMainConnect::RunConnectLanInteractive(bool prepared) {
+    if (prepared)
+        m_procedure.m_PresetSite = m_ConnectRecord;
+    return m_calls.RunConnectLanInteractive(prepared);
+}
+
 void CMainConnect::WaitReceiveIdle() {
     for (int step = 0; step < kReceiveIdleSteps && !CReceiveProgress::IsFrameComplete(); ++step)
         PumpMessages(100);
@@ -133,13 +140,20 @@ void CMainConnect::ShutdownCurrentSession() {
 }
 
 bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
-    if (m_window.ConnectCalls().LoadAutoLink(siteId))
+    if (m_calls.LoadAutoLink(siteId))
         return true;
     m_bQuietDisconnect = 1;
     DisconnectSite(false);
     m_bQuietDisconnect = 0;
     Inform(LoadResString(IDS_ENTER_PASSWORD));
     return false;
+}
+
+void CMainConnect::AnnounceAdopted(const SiteHandle& site, bool dialed) {
+    const SiteHandle held = StillOpen(site);
+    if (!held.session)
+        return;
+    m_notices.Tell(CMainWindowNotices::SiteAdopted{held, StoreSiteId(held.store), dialed});
 }
 
 void CMainConnect::Inform(const std::string& text) {
@@ -190,14 +204,13 @@ bool CMainConnect::ConnectSite(bool prepared) {
     if (!g_bLanMode) {
         if (!m_window.Now().modemLineUp) {
             m_window.SetConnecting(true);
-            if (m_window.ConnectCalls().RunDialInteractive()) {
+            if (m_calls.RunDialInteractive()) {
                 // The site the dial connected, current after its connection.
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
                 m_window.SetModemLineUp(true);
-                m_notices.SiteAdopted(g_nCurSite);
-                m_window.ShowDialedSite(site.store && site.store->m_bHwLoaded);
-                AcceptAutoLogin(id);
+                if (AcceptAutoLogin(id))
+                    AnnounceAdopted(site, true);
             }
             m_window.SetConnecting(false);
             return false;
@@ -220,33 +233,30 @@ bool CMainConnect::ConnectSite(bool prepared) {
         m_window.SetConnecting(true);
         bool connected = false;
         if (m_window.Now().commandLineConnect) {
-            connected = m_window.ConnectCalls().RunConnectFromCommandLine();
+            connected = m_calls.RunConnectFromCommandLine();
             if (connected) {
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
                 // As after every connection: the site's auto-login entry gives the rights the
                 // cameras are latched with (a site without a user has every right).
-                m_window.ConnectCalls().LoadAutoLink(id);
+                m_calls.LoadAutoLink(id);
                 PostConnectRefresh(id);
                 if (CServiceManager* session = StillOpen(site).session)
                     session->SetOwnerWindow(&m_window.Frame());
                 ShowAllSiteCameras();
             }
         } else {
-            connected = m_window.ConnectCalls().RunConnectLanInteractive(prepared);
+            connected = RunConnectLanInteractive(prepared);
             if (connected) {
                 const SiteHandle site = m_window.CurrentSite();
                 const std::string id = StoreSiteId(site.store);
+                // A wrong auto-login user has closed the site again: it was never adopted, and the
+                // close has settled the window.
                 if (AcceptAutoLogin(id)) {
                     PostConnectRefresh(id);
-                    if (CServiceManager* session = StillOpen(site).session)
-                        session->SetOwnerWindow(&m_window.Frame());
+                    AnnounceAdopted(site, false);
+                    result = true;
                 }
-                m_notices.SiteAdopted(g_nCurSite);
-                m_window.UpdateConnectionView();
-                if (CServiceManager* session = StillOpen(site).session)
-                    session->SetOwnerWindow(&m_window.Frame());
-                result = true;
             }
         }
         if (!connected && !currentsite::IsSessionConnected()) {
@@ -271,16 +281,17 @@ bool CMainConnect::ConnectSite(bool prepared) {
         if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_window.SessionWindow())) {
             const int slot = g_nCurSite;
             m_window.SetConnecting(true);
-            if (m_window.ConnectCalls().RunConnectLanInteractive(prepared)) {
+            if (RunConnectLanInteractive(prepared)) {
                 m_window.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
-                const std::string id = StoreSiteId(m_window.CurrentSite().store);
+                const SiteHandle site = m_window.CurrentSite();
+                const std::string id = StoreSiteId(site.store);
                 if (!AcceptAutoLogin(id)) {
                     m_window.SetConnecting(false);
                     return false;
                 }
                 PostConnectRefresh(id);
                 result = true;
-                m_notices.SiteAdopted(g_nCurSite);
+                AnnounceAdopted(site, false);
             } else {
                 DropFailedSlot(slot);
             }
@@ -343,7 +354,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     const SiteHandle closing = m_window.CurrentSite();
     CServiceManager* session = closing.session;
     CSiteSetupStore* store = closing.store;
-    m_notices.SiteClosing(StoreSiteId(store), how.lost);
+    m_notices.Tell(CMainWindowNotices::SiteClosing{StoreSiteId(store), how.lost});
     // The slot that holds the closing site: the waits serve the window, whose handlers may make
     // another site current or close one below it.
     const auto keepCurrent = [&] {
@@ -380,7 +391,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
         m_window.CloseViewers();
     CloseSiteContext();
     m_window.SetModemLineUp(false);
-    m_window.ConnectCalls().RunHangUp();
+    m_calls.RunHangUp();
     g_SiteContexts.SetLanMode(m_window.Now().lanMode);
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
@@ -398,8 +409,8 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
         // The session knows its site by the site ID; the address book gives the name beside it.
         const std::string id = now->GetSiteName();
         std::string name;
-        for (size_t i = 0; i < m_window.ConnectCalls().ListedSiteCount(); ++i)
-            if (const CSiteItem* item = m_window.ConnectCalls().ListedSite(i);
+        for (size_t i = 0; i < m_calls.ListedSiteCount(); ++i)
+            if (const CSiteItem* item = m_calls.ListedSite(i);
                 item && item->nKind == CSiteItem::kSite &&
                 CSiteListFile::Text(item->SiteInfo.szSiteID) == id) {
                 name = CSiteListFile::Text(item->SiteInfo.szSiteName);
@@ -412,7 +423,14 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
 }
 
 void CMainConnect::SettleAfterSlotClosed() {
-    m_notices.SiteClosed();
+    CMainWindowNotices::SiteClosed closed;
+    closed.current = m_window.CurrentSite();
+    closed.connected = currentsite::IsSessionConnected();
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
+        if (g_apSiteStore[slot] && g_apSiteStore[slot]->m_wCameraMask1 != 0)
+            closed.mosaicCameras = true;
+    closed.lanMode = g_bLanMode != 0;
+    m_notices.Tell(closed);
 }
 
 bool CMainConnect::ResetConnectionTitle() {

@@ -82,13 +82,12 @@ public:
         virtual void SetConnecting(bool connecting) = 0;
         virtual void SetModemLineUp(bool up) = 0;
         // The window in line with the current site, its not-connected look, the Connect button's
-        // face, a dialed site connected (the current site's camera buttons shown when asked, the
-        // Connect button's connected face, the panels redrawn), the status bars, the title, a notice, the
-        // warning window (made when missing) and the PTZ panel's AUX command window.
+        // face, the status bars, the title, a notice, the warning window (made when missing) and
+        // the PTZ panel's AUX command window. (After a site is adopted the window settles on its
+        // own: the SiteAdopted notice.)
         virtual void UpdateConnectionView() = 0;
         virtual void ResetIdleView() = 0;
         virtual void SetConnectedFace(bool connected) = 0;
-        virtual void ShowDialedSite(bool showCameras) = 0;
         virtual void ShowStatusBars(bool show) = 0;
         virtual void SetTitle(const std::string& title) = 0;
         virtual void TellWhyNothingChanged(const std::string& text) = 0;
@@ -115,8 +114,6 @@ public:
         };
         virtual AutoConnectState AutoConnectNow() = 0;
         virtual void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) = 0;
-        // What connects a site (tests stand in for it).
-        virtual CMainConnectCalls& ConnectCalls() = 0;
         // The companion program started last ends (an alarm's site is disconnected).
         virtual void EndLastCompanion() = 0;
         // The display options a connection brought.
@@ -133,13 +130,21 @@ public:
         virtual void SetSearchPanelCameras(int16_t mask) = 0;
     };
 
+    // What connects a site, the window's: the connection procedures, which the part gives its
+    // connect host and windows, and the calls its commands make through them (MainConnectCalls.h).
+    struct Procedures {
+        CConnectProcedure& procedure;
+        CMainConnectCalls& calls;
+    };
+
     // Makes the connect host, the procedures' windows and the slots' secure-channel records. The
-    // part works on the connect road its connections and requests mark (ConnectRoad.h), the
-    // playback (an activation's search request), the site list view and the live frame queue the
-    // sessions fill, and the local options sheet's host its dialogs open the options with; it tells
-    // the window's notices of each site it adopts or closes.
-    CMainConnect(Window& window, CConnectRoad& road, CMainWindowNotices& notices, CPlaybackPart& playback,
-                 CSortListCtrl& siteList, CFrameQueue& liveFrames, CLocalOptionsHost& optionsHost);
+    // part works on the procedures it is handed, the connect road its connections and requests mark
+    // (ConnectRoad.h), the playback (an activation's search request), the site list view and the
+    // live frame queue the sessions fill, and the local options sheet's host its dialogs open the
+    // options with; it tells the window's notices of each site it adopts or closes.
+    CMainConnect(Window& window, const Procedures& procedures, CConnectRoad& road,
+                 CMainWindowNotices& notices, CPlaybackPart& playback, CSortListCtrl& siteList,
+                 CFrameQueue& liveFrames, CLocalOptionsHost& optionsHost);
     ~CMainConnect();
     CMainConnect(const CMainConnect&) = delete;
     CMainConnect& operator=(const CMainConnect&) = delete;
@@ -194,8 +199,7 @@ public:
     // empty one when none is left, the current slot's session and store current again.
     void DropFailedSlot(int slot);
 
-    // The connection procedures, and the procedures' word that a connection has finished.
-    CConnectProcedure& Procedure() { return m_Connect; }
+    // The procedures' word that a connection has finished.
     int ConnectFinished() const { return m_bConnectFinished; }
     void SetConnectFinished(int value) { m_bConnectFinished = value; }
     // The watermark setting and record the last connection brought.
@@ -242,6 +246,13 @@ private:
     // After a connect the auto-login entry is loaded; a wrong one disconnects at once and asks for
     // the password. False then.
     bool AcceptAutoLogin(const std::string& siteId);
+    // Tells the window's notices that the site a connect opened, and whose auto-login entry let it
+    // in, is adopted: once per connection, with the slot the site holds now (the steps after the
+    // connect serve the window, which may have moved it down); nothing when it has closed meanwhile.
+    // The window settles on the notice, in line with the site.
+    void AnnounceAdopted(const SiteHandle& site, bool dialed);
+    // The procedures' interactive LAN connection; prepared connects the connection record.
+    bool RunConnectLanInteractive(bool prepared);
     // Pumps until the service channel is between frames, at most kReceiveIdleSteps steps.
     void WaitReceiveIdle();
     // Closes the current session's links and threads, keeping the window served.
@@ -261,11 +272,12 @@ private:
     CSortListCtrl& m_siteList;
     CFrameQueue& m_liveFrames;
     CLocalOptionsHost& m_optionsHost;
-    // The connection procedures and the windows they open; they reach the window through the
-    // connect host.
+    // The connection procedures, the windows they open and the calls into them; the procedures
+    // reach the window through the connect host.
+    CConnectProcedure& m_procedure;
+    CMainConnectCalls& m_calls;
     std::unique_ptr<CConnectMainWindow> m_pConnectHost;
     std::unique_ptr<CConnectWindows> m_pConnectWindows;
-    CConnectProcedure m_Connect;
     int m_bConnectFinished = 0;
     std::unique_ptr<CSecureChInfo[]> m_pSecureChInfo; // one per site slot
     uint8_t m_abWatermarkSetting[12] = {};

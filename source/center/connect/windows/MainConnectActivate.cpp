@@ -110,8 +110,8 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
     const std::string address = Field(site.szAddress, sizeof site.szAddress);
     if (!currentsite::IsSessionConnected()) {
-        m_window.ConnectCalls().RunConnectToSite(site);
-        m_window.ConnectCalls().LoadAutoLink(id);
+        m_calls.RunConnectToSite(site);
+        m_calls.LoadAutoLink(id);
         m_window.UpdateConnectionView();
         if (!m_window.Now().lanMode) {
             m_window.SetModemLineUp(true);
@@ -144,7 +144,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         }
         return;
     }
-    if (m_window.ConnectCalls().RunConnectToSite(site) != 0)
+    if (m_calls.RunConnectToSite(site) != 0)
         DropFailedSlot(fresh);
     PumpMessages(kSwitchPauseMs);
     m_window.UpdateConnectionView();

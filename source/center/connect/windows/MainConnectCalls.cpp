@@ -2,7 +2,7 @@
 #include "source/center/connect/windows/MainConnectCalls.h"
 
 #include "source/center/connect/AutoLinkList.h"
-#include "source/center/connect/windows/MainConnect.h"
+#include "source/center/connect/ConnectProcedure.h"
 
 bool CMainConnectCalls::LoadAutoLink(const std::string& siteId) {
     return m_autoLink.Load(siteId);
@@ -17,31 +17,29 @@ const CSiteItem* CMainConnectCalls::ListedSite(size_t index) {
 }
 
 bool CMainConnectCalls::RunDialInteractive() {
-    return m_connect.Procedure().DialInteractive();
+    return m_procedure.DialInteractive();
 }
 
 bool CMainConnectCalls::RunConnectLanInteractive(bool usePreset) {
-    if (usePreset)
-        m_connect.Procedure().m_PresetSite = m_connect.ConnectRecord();
-    return m_connect.Procedure().ConnectLanInteractive(usePreset);
+    return m_procedure.ConnectLanInteractive(usePreset);
 }
 
 bool CMainConnectCalls::RunConnectFromCommandLine() {
-    return m_connect.Procedure().ConnectFromCommandLine();
+    return m_procedure.ConnectFromCommandLine();
 }
 
 bool CMainConnectCalls::RunConnectLanSite(const CSiteInfo& site) {
-    return m_connect.Procedure().ConnectLanSite(site);
+    return m_procedure.ConnectLanSite(site);
 }
 
 bool CMainConnectCalls::RunDialSite(const CSiteInfo& site) {
-    return m_connect.Procedure().DialSite(site);
+    return m_procedure.DialSite(site);
 }
 
 int CMainConnectCalls::RunConnectToSite(const CSiteInfo& site) {
-    return m_connect.Procedure().ConnectToSite(site);
+    return m_procedure.ConnectToSite(site);
 }
 
 void CMainConnectCalls::RunHangUp() {
-    m_connect.Procedure().HangUp();
+    m_procedure.HangUp();
 }

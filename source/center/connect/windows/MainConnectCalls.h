@@ -1,8 +1,8 @@
 // The calls of the main window's connections (MainConnect.h) into what connects a site: the
 // connection procedures, the load of a connected site's auto-login entry and the records behind
-// the site list view's rows. The connections make every such call through one of these, made over
-// the connections, the address book's sites and the auto-link list; its methods are virtual so that
-// tests can stand in for them (a test window puts its own in with CDizudeDlg::UseConnectCalls).
+// the site list view's rows. The window makes one over the procedures, the address book's sites
+// and the auto-link list and hands it to the connections when it makes them; its methods are
+// virtual so that a test window can hand its own instead.
 #pragma once
 
 #include "source/center/connect/SiteListFile.h"
@@ -11,17 +11,18 @@
 #include <string>
 
 class CAutoLinkList;
-class CMainConnect;
+class CConnectProcedure;
 
 class CMainConnectCalls {
 public:
-    CMainConnectCalls(CMainConnect& connect, const CSiteItemList& sites, CAutoLinkList& autoLink)
-        : m_connect(connect), m_sites(sites), m_autoLink(autoLink) {}
+    CMainConnectCalls(CConnectProcedure& procedure, const CSiteItemList& sites, CAutoLinkList& autoLink)
+        : m_procedure(procedure), m_sites(sites), m_autoLink(autoLink) {}
     virtual ~CMainConnectCalls() = default;
     CMainConnectCalls(const CMainConnectCalls&) = delete;
     CMainConnectCalls& operator=(const CMainConnectCalls&) = delete;
 
-    // The connection procedures as the connect commands reach them.
+    // The connection procedures as the connect commands reach them; usePreset connects the
+    // procedures' preset site instead of asking.
     virtual bool RunDialInteractive();
     virtual bool RunConnectLanInteractive(bool usePreset);
     virtual bool RunConnectFromCommandLine();
@@ -38,7 +39,7 @@ public:
     virtual const CSiteItem* ListedSite(size_t index);
 
 private:
-    CMainConnect& m_connect;
+    CConnectProcedure& m_procedure;
     const CSiteItemList& m_sites;
     CAutoLinkList& m_autoLink;
 };

@@ -64,7 +64,7 @@ public:
     void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) override {
         m_window.AddAutoConnectSite(site, cameraMask);
     }
-    void HangUpLine() override { m_part.m_Connect.HangUp(); }
+    void HangUpLine() override { m_part.m_procedure.HangUp(); }
     void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
         m_window.TakeDisplayOptions(reconnectSec, flags);
     }
@@ -80,5 +80,5 @@ void CMainConnect::MakeHost() {
     auto windows = std::make_unique<CConnectDialogs>(&m_window.Frame(), m_pConnectHost.get());
     windows->SetOptionsHost(&m_optionsHost, GetOemType(), IsLiteType() != 0);
     m_pConnectWindows = std::move(windows);
-    m_Connect.SetHost(m_pConnectHost.get(), m_pConnectWindows.get());
+    m_procedure.SetHost(m_pConnectHost.get(), m_pConnectWindows.get());
 }

@@ -79,8 +79,7 @@ void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
     auto done = [this] { m_bListActionDone = 1; };
     if (row < 0 || row >= m_siteList.GetItemCount())
         return done();
-    const CSiteItem* item =
-        m_window.ConnectCalls().ListedSite(static_cast<size_t>(m_siteList.GetItemData(row)));
+    const CSiteItem* item = m_calls.ListedSite(static_cast<size_t>(m_siteList.GetItemData(row)));
     if (!item)
         return done();
     const std::string id = SiteIdText(item->SiteInfo);
@@ -129,8 +128,7 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
         return;
     bool open = false;
     if (currentsite::IsSessionConnected())
-        if (const CSiteItem* item =
-                m_window.ConnectCalls().ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
+        if (const CSiteItem* item = m_calls.ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
             const std::string id = SiteIdText(item->SiteInfo);
             for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts && !open; ++slot)
                 if (const CSiteInfo* site = SlotSite(slot))
@@ -191,7 +189,8 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
             if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_window.SessionWindow())) {
                 const int slot = g_nCurSite;
                 m_window.SetConnecting(true);
-                if (m_window.ConnectCalls().RunConnectLanSite(site)) {
+                if (m_calls.RunConnectLanSite(site)) {
+                    const SiteHandle opened = m_window.CurrentSite();
                     if (!AcceptAutoLogin(id)) {
                         m_window.SetConnecting(false);
                         return;
@@ -199,7 +198,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     m_window.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    m_notices.SiteAdopted(g_nCurSite);
+                    AnnounceAdopted(opened, false);
                 } else {
                     DropFailedSlot(slot);
                 }
@@ -210,7 +209,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
             m_window.SetConnecting(true);
             bool connected = false;
             if (m_window.Now().commandLineConnect) {
-                connected = m_window.ConnectCalls().RunConnectFromCommandLine();
+                connected = m_calls.RunConnectFromCommandLine();
                 if (connected) {
                     const SiteHandle opened = m_window.CurrentSite();
                     m_window.UpdateConnectionView();
@@ -221,19 +220,16 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     ShowAllSiteCameras();
                 }
             } else {
-                connected = m_window.ConnectCalls().RunConnectLanSite(site);
+                connected = m_calls.RunConnectLanSite(site);
                 if (connected) {
                     const SiteHandle opened = m_window.CurrentSite();
+                    // A wrong auto-login user has closed the site again: it was never adopted,
+                    // and the close has settled the window.
                     if (AcceptAutoLogin(id)) {
                         m_window.UpdateConnectionView();
                         RefreshCameraSelection(id);
-                        if (CServiceManager* session = StillOpen(opened).session)
-                            session->SetOwnerWindow(&m_window.Frame());
+                        AnnounceAdopted(opened, false);
                     }
-                    m_notices.SiteAdopted(g_nCurSite);
-                    m_window.UpdateConnectionView();
-                    if (CServiceManager* session = StillOpen(opened).session)
-                        session->SetOwnerWindow(&m_window.Frame());
                 }
             }
             if (!connected) {
@@ -251,12 +247,11 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
 
     if (!m_window.Now().modemLineUp) {
         m_window.SetConnecting(true);
-        if (m_window.ConnectCalls().RunDialSite(site)) {
-            const CSiteSetupStore* store = m_window.CurrentSite().store;
+        if (m_calls.RunDialSite(site)) {
+            const SiteHandle opened = m_window.CurrentSite();
             m_window.SetModemLineUp(true);
-            m_notices.SiteAdopted(g_nCurSite);
-            m_window.ShowDialedSite(store && store->m_bHwLoaded);
-            AcceptAutoLogin(id);
+            if (AcceptAutoLogin(id))
+                AnnounceAdopted(opened, true);
         }
         m_window.SetConnecting(false);
         return;
@@ -277,9 +272,9 @@ void CMainConnect::AutoLinkAtStart() {
     links.SetPath(GetAppDirectory() + kAutoLinkFile);
     const bool readable = links.ReadFile();
     bool lastLinked = false;
-    const size_t count = m_window.ConnectCalls().ListedSiteCount();
+    const size_t count = m_calls.ListedSiteCount();
     for (size_t i = 0; i < count; ++i) {
-        const CSiteItem* item = m_window.ConnectCalls().ListedSite(i);
+        const CSiteItem* item = m_calls.ListedSite(i);
         if (!item || AddressText(item->SiteInfo).empty())
             continue;
         lastLinked = readable && links.GetValue(SiteIdText(item->SiteInfo), "autolink") == "1";

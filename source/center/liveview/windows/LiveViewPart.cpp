@@ -42,8 +42,8 @@ CLiveViewPart::CLiveViewPart(const Owners& owners, CMainWindowNotices& notices)
     });
 }
 
-void CLiveViewPart::LayoutChanged(bool search) {
-    if (search)
+void CLiveViewPart::Hear(const CMainWindowNotices::LayoutChanged& layout) {
+    if (layout.search)
         g_MosaicState.EnterSearchLayout();
     else
         g_MosaicState.LeaveSearchLayout();

@@ -39,7 +39,7 @@ class IDomeInput;
 class ILiveViewOwner;
 class IPopupViewerHost;
 
-class CLiveViewPart : private CMainWindowNotices::Subscriber {
+class CLiveViewPart : private CMainWindowNotices::Hearer<CMainWindowNotices::LayoutChanged> {
 public:
     static constexpr int kCameras = 16;
     // Presses of the Current screen button closer together than this are one press.
@@ -138,7 +138,8 @@ public:
     IDomeInput* GetDomeInput() const { return m_pDomeInput; }
 
 private:
-    void LayoutChanged(bool search) override;
+    // The mosaic state follows the layout.
+    void Hear(const CMainWindowNotices::LayoutChanged& layout) override;
 
     Host& m_host;
     ICameraDropOwner& m_dropOwner;
@@ -155,5 +156,5 @@ private:
     uint32_t m_dwCurrentScreenTick = 0;
     mutable std::mutex m_lockUi;
     int m_bUiIdle = 1; // 0 while the mosaic is being left
-    CMainWindowNotices::Subscription m_subscription;
+    CMainWindowNotices::Subscription<CMainWindowNotices::LayoutChanged> m_subscription;
 };

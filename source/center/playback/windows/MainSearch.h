@@ -21,7 +21,7 @@ class CClientConfig;
 class CDialog;
 class CDizudePlaybackLink;
 class CLiveViewPart;
-class CMainLiveCalls;
+class CViewerCalls;
 class CPlaybackPart;
 class CSearchPanelDlg;
 class CServiceManager;
@@ -115,7 +115,7 @@ public:
         virtual void OnPlaybackIdle() = 0;
         // The viewers, the display window and the popup frame, and the enlarged playback cell of
         // single-window mode (-1 for none).
-        virtual CMainLiveCalls& LiveCalls() = 0;
+        virtual CViewerCalls& LiveCalls() = 0;
         virtual int EnlargedPlaybackCell() = 0;
         virtual void SetEnlargedPlaybackCell(int cell) = 0;
         // Runs fn on a worker while the window keeps its loop turning.

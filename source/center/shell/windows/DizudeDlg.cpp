@@ -120,8 +120,9 @@ constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SIT
 
 } // namespace
 
-CDizudeDlg::CDizudeDlg(CWnd* parent)
+CDizudeDlg::CDizudeDlg(CWnd* parent, CMainConnectCalls* connectCalls)
     : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()),
+      m_pConnectCalls(connectCalls),
       m_pLiveLink(std::make_unique<CDizudeLiveLink>(
           *this, CDizudeLiveLink::Shared{m_ClientConfig, m_bConnecting, m_pSearchPanel, m_nAudioPlaySwitch,
                                          [this](const std::string& siteId, AUTOLINK_RIGHTS& rights) {

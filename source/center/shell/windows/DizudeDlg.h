@@ -13,6 +13,7 @@
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/windows/MainConnect.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
@@ -94,7 +95,9 @@ public:
     static constexpr int kMainWidth = 1024;
     static constexpr int kMainHeight = 768;
 
-    explicit CDizudeDlg(CWnd* parent = nullptr);
+    // connectCalls: what connects a site, handed to the connections when they are made; null for
+    // the window's own calls into its connection procedures (a test window hands its own).
+    explicit CDizudeDlg(CWnd* parent = nullptr, CMainConnectCalls* connectCalls = nullptr);
     ~CDizudeDlg() override;
 
     // The look, in the order of the class's virtual table. The first six are the skinned
@@ -400,8 +403,10 @@ protected:
     // answerers are kept together, made before their parts and gone after them all ---
     std::vector<std::unique_ptr<CMainWindowCalls>> m_partWindows;
     CMainWindowNotices m_Notices; // what happens to the sites and the layout, told to subscribers
-    // The connections' answerer settles the window after a slot closed (DizudeDlgConnect.cpp).
-    std::unique_ptr<CMainWindowNotices::Subscription> m_pConnectSettles;
+    // The connections' answerer settles the window after a site is adopted and after a slot closed
+    // (DizudeDlgConnect.cpp).
+    std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted>> m_pConnectAdoptions;
+    std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed>> m_pConnectSettles;
     template <class Answerer> Answerer& KeepPartWindow(std::unique_ptr<Answerer> window);
     template <class PartInterface> class PartWindow;
     template <class PartInterface> class PtzWindow;
@@ -466,6 +471,10 @@ public:
     void SetCameraButton(bool on, int camera);
     // Switches the current-screen mosaic off when it is on; true.
     bool LeaveCurrentScreen();
+    // The window in line with a site just adopted: a dialed site's camera buttons (when its
+    // hardware block came), the connected face and the panels; a LAN site's connection view; the
+    // site's session owned by the window.
+    void SettleAfterConnect(const CMainWindowNotices::SiteAdopted& adopted);
 
 protected:
     // Latches camera button n and runs its command for every bit n of the mask.
@@ -481,11 +490,12 @@ protected:
         if (m_hWnd)
             PostMessage(mainwnd::WM_MAIN_ROAD_FREE, 0, 0);
     }};
-    std::unique_ptr<CMainConnect> m_pConnect;
-    // What connects a site (MainConnectCalls.h); a test window stands in with its own.
+    // The connection procedures and what connects a site through them (MainConnectCalls.h), the
+    // window's own calls unless it was handed others; made before the connections and gone after.
+    CConnectProcedure m_ConnectProcedure;
     std::unique_ptr<CMainConnectCalls> m_pOwnConnectCalls;
     CMainConnectCalls* m_pConnectCalls = nullptr;
-    void UseConnectCalls(CMainConnectCalls& calls) { m_pConnectCalls = &calls; }
+    std::unique_ptr<CMainConnect> m_pConnect;
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
     // --- site loss and liveness, and the automatic connection list (MainSiteLoss.h) ---
 public:

@@ -21,7 +21,8 @@ constexpr int kConnectButtonIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_FAVORITES,
 } // namespace
 
 class CDizudeDlg::ConnectWindow : public CDizudeDlg::PartWindow<CMainConnect::Window>,
-                                  public CMainWindowNotices::Subscriber {
+                                  public CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted>,
+                                  public CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosed> {
 public:
     using PartWindow::PartWindow;
 
@@ -65,12 +66,6 @@ public:
     void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
     void ResetIdleView() override { m_dlg.ResetIdleView(); }
     void SetConnectedFace(bool connected) override { m_dlg.SetConnectedFace(connected); }
-    void ShowDialedSite(bool showCameras) override {
-        if (showCameras)
-            m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
-        m_dlg.SetConnectedFace(true);
-        m_dlg.RedrawPanels();
-    }
     void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
     void SetTitle(const std::string& title) override { m_dlg.Title().Set(title); }
     void TellWhyNothingChanged(const std::string& text) override {
@@ -113,7 +108,6 @@ public:
         item.wCameraMask = cameraMask;
         m_dlg.SiteLoss().AutoConnect().Add(&item, 0);
     }
-    CMainConnectCalls& ConnectCalls() override { return m_dlg.ConnectCalls(); }
     void EndLastCompanion() override { m_dlg.Companions().EndLastStarted(); }
     void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
         m_dlg.m_pOptionsLink->TakeDisplayOptions(reconnectSec, flags);
@@ -137,31 +131,29 @@ public:
     void MoveSearchToTime(const CVTime& time) override { m_dlg.Search().MoveSearchToTime(time); }
     void SetSearchPanelCameras(int16_t mask) override { m_dlg.Search().SetSearchCameras(mask); }
 
+    void Hear(const CMainWindowNotices::SiteAdopted& adopted) override { m_dlg.SettleAfterConnect(adopted); }
+
     // The window brought in line after a slot closed, by hand or lost alike: with no site left the
     // live pictures end (the slot's close gave the window its not-connected look); with the
     // mosaic on and no cameras of any site in it the mosaic goes off; the remaining sites' mosaic
     // goes on; the buttons follow the now current site, whose user the window takes.
-    void SiteClosed() override {
-        if (g_nCurSite == 0 && !currentsite::IsSessionConnected()) {
+    void Hear(const CMainWindowNotices::SiteClosed& closed) override {
+        if (closed.current.slot == 0 && !closed.connected) {
             m_dlg.EndLiveView();
             DropPtzPanel();
             g_MosaicState.SetCurrentScreenMask(0);
             g_MosaicState.SetCurrentScreen(false);
-        } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
+        } else if (closed.current.slot >= 0 && g_bCurrentScreen) {
             DropPtzPanel();
-            bool anyCameras = false;
-            for (int i = 0; i <= g_nSiteTop && i < kMaxSiteContexts; ++i)
-                if (g_apSiteStore[i] && g_apSiteStore[i]->m_wCameraMask1 != 0)
-                    anyCameras = true;
-            if (!anyCameras) {
+            if (!closed.mosaicCameras) {
                 Press(Button::CurrentScreen);
                 g_MosaicState.SetCurrentScreen(false);
             }
         }
         // The dial-up line was hung up with the slot.
-        if (!g_bLanMode)
+        if (!closed.lanMode)
             g_MosaicState.SetCurrentScreenMask(0);
-        if (currentsite::IsSessionConnected()) {
+        if (closed.connected) {
             m_dlg.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
             m_dlg.RequestCurrentScreenVideo(g_nDivision);
         }
@@ -182,12 +174,18 @@ private:
 
 void CDizudeDlg::MakeConnect() {
     auto& window = KeepPartWindow(std::make_unique<ConnectWindow>(*this));
-    m_pConnectSettles = std::make_unique<CMainWindowNotices::Subscription>(m_Notices, window);
-    m_pConnect = std::make_unique<CMainConnect>(window, m_ConnectRoad, m_Notices, m_Playback, m_listSites,
-                                                m_LiveView.FrameQueue(), *m_pOptionsLink);
-    m_pOwnConnectCalls =
-        std::make_unique<CMainConnectCalls>(*m_pConnect, m_SiteList.Sites(), m_AutoLink.List());
-    m_pConnectCalls = m_pOwnConnectCalls.get();
+    m_pConnectAdoptions = std::make_unique<CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted>>(
+        m_Notices, window);
+    m_pConnectSettles =
+        std::make_unique<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed>>(m_Notices, window);
+    if (!m_pConnectCalls) {
+        m_pOwnConnectCalls =
+            std::make_unique<CMainConnectCalls>(m_ConnectProcedure, m_SiteList.Sites(), m_AutoLink.List());
+        m_pConnectCalls = m_pOwnConnectCalls.get();
+    }
+    m_pConnect = std::make_unique<CMainConnect>(
+        window, CMainConnect::Procedures{m_ConnectProcedure, *m_pConnectCalls}, m_ConnectRoad, m_Notices,
+        m_Playback, m_listSites, m_LiveView.FrameQueue(), *m_pOptionsLink);
     MapCommand(IDC_CONNECT, [this] { m_pConnect->OnConnect(); });
     MapCommand(IDC_DISCONNECT, [this] { m_pConnect->OnDisconnect(); });
     MapCommand(IDC_FAVORITES, [this] { m_pConnect->OnFavorites(); });

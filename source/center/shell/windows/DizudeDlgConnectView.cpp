@@ -1,5 +1,6 @@
-// The main window in line with the current site: its camera buttons, panels and connect face, and
-// the idle view when nothing is connected.
+// The main window in line with the current site: its camera buttons, panels and connect face, the
+// settling after a site is adopted (on the window's notice), and the idle view when nothing is
+// connected.
 #include "source/center/connect/windows/MainConnect.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
@@ -59,6 +60,21 @@ void CDizudeDlg::SetConnectedFace(bool connected) {
 void CDizudeDlg::TakeCurrentSiteUser() {
     const SiteHandle site = CurrentSiteHandle();
     m_AutoLink.SetUserName(site.session ? GetAutoLinkUserName(site.session->GetSiteName()) : std::string());
+}
+
+void CDizudeDlg::SettleAfterConnect(const CMainWindowNotices::SiteAdopted& adopted) {
+    if (adopted.dialed) {
+        // A dialed site's view: its camera buttons once its hardware block has come, the Connect
+        // button's connected face, the panels.
+        if (adopted.site.store && adopted.site.store->m_bHwLoaded)
+            ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), CameraButtonMask());
+        SetConnectedFace(true);
+        RedrawPanels();
+    } else {
+        UpdateConnectionView();
+    }
+    if (adopted.site.session)
+        adopted.site.session->SetOwnerWindow(this);
 }
 
 void CDizudeDlg::UpdateConnectionView() {

@@ -70,7 +70,7 @@ CMainEmergency& CDizudeDlg::Emergency() {
 }
 
 void CDizudeDlg::RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record) {
-    m_pConnect->Procedure().ConnectEmergency(address, reinterpret_cast<const uint8_t*>(&record));
+    m_ConnectProcedure.ConnectEmergency(address, reinterpret_cast<const uint8_t*>(&record));
 }
 
 void CDizudeDlg::PlayAlarmSound(const std::string& file) {

@@ -68,7 +68,7 @@ public:
     }
     liveview::IWaveOutOwner* AudioOwner() override { return m_dlg.m_pLiveLink.get(); }
     void OnPlaybackIdle() override { m_dlg.m_pLiveLink->OnPlaybackIdle(); }
-    CMainLiveCalls& LiveCalls() override { return m_dlg.LiveCalls(); }
+    CViewerCalls& LiveCalls() override { return m_dlg.LiveCalls(); }
     int EnlargedPlaybackCell() override { return g_nPlaybackCell; }
     void SetEnlargedPlaybackCell(int cell) override { g_nPlaybackCell = cell; }
     void CallPumping(const std::function<void()>& fn) override { CDizudeDlg::CallPumping(fn); }

@@ -81,7 +81,7 @@ void CDizudeDlg::OnSetup() {
     } else if (plan.sheet == SetupSheetChoice::Local) {
         if (plan.stopMultiSite)
             StopMultiSiteForSetup();
-        m_pConnect->Procedure().RunSetupSheet();
+        m_ConnectProcedure.RunSetupSheet();
         m_pLiveLink->TellClientOptions();
     }
     if (plan.enableOutputs)

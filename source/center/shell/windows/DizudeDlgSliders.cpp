@@ -11,7 +11,7 @@ public:
     bool IsSkinned() override { return m_dlg.IsSkinned() != FALSE; }
     bool IsPlaybackHeld() override { return m_dlg.m_Playback.Thread() && !m_dlg.m_Playback.CanChangeTime(); }
     int EnlargedPlaybackCell() override { return g_nPlaybackCell; }
-    CMainLiveCalls& LiveCalls() override { return m_dlg.LiveCalls(); }
+    CViewerCalls& LiveCalls() override { return m_dlg.LiveCalls(); }
     void Invalidate(const CRect& rect) override { m_dlg.InvalidateRect(&rect, FALSE); }
     void CaptureMouse(bool capture) override {
         if (capture)

@@ -89,7 +89,7 @@ std::vector<MAIN_SKIN_FACE> GetMainSkinFaces(const tagSKIN_INFO& s) {
     return faces;
 }
 
-CDizudeSkinDlg::CDizudeSkinDlg() : CDizudeDlg(nullptr) {}
+CDizudeSkinDlg::CDizudeSkinDlg(CMainConnectCalls* connectCalls) : CDizudeDlg(nullptr, connectCalls) {}
 
 CDizudeSkinDlg::~CDizudeSkinDlg() = default;
 

@@ -29,7 +29,7 @@ std::vector<MAIN_SKIN_FACE> GetMainSkinFaces(const tagSKIN_INFO& skin);
 
 class CDizudeSkinDlg : public CDizudeDlg {
 public:
-    CDizudeSkinDlg();
+    explicit CDizudeSkinDlg(CMainConnectCalls* connectCalls = nullptr);
     ~CDizudeSkinDlg() override;
 
     void DrawStatusPanel(CDC* dc) override;

@@ -123,10 +123,10 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
     // 1. The flags; back in the live layout the rows return.
     if (s) {
         m_bSearchLayout = 1;
-        m_Notices.LayoutChanged(true);
+        m_Notices.Tell(CMainWindowNotices::LayoutChanged{true});
     } else {
         m_bSearchLayout = 0;
-        m_Notices.LayoutChanged(false);
+        m_Notices.Tell(CMainWindowNotices::LayoutChanged{false});
         ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), 0);
     }
 

@@ -164,7 +164,7 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
     m_window.SetSearchReady(true);
 }
 
-void CMainEmergency::LostSiteClosed() {
+void CMainEmergency::Hear(const CMainWindowNotices::LostSiteClosed&) {
     m_window.StopTimer(mainwnd::kEmergencyEndTimer);
     m_alarm.DisplayEnded();
 }

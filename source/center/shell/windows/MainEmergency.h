@@ -18,7 +18,7 @@
 class CEmergencyAlarm;
 struct EMERGENCY_RECORD;
 
-class CMainEmergency : private CMainWindowNotices::Subscriber {
+class CMainEmergency : private CMainWindowNotices::Hearer<CMainWindowNotices::LostSiteClosed> {
 public:
     // What the alarm's steps need of the main window, all on the window's thread.
     class Window : public CMainWindowCalls {
@@ -69,9 +69,10 @@ private:
     // Every context is in use: the alarm sounds and the operator reads why its site is not shown.
     void TellNoFreeContext(const std::string& siteId, const std::string& address);
 
-    void LostSiteClosed() override;
+    // A lost site ends the display armed for it.
+    void Hear(const CMainWindowNotices::LostSiteClosed& closed) override;
 
     Window& m_window;
     CEmergencyAlarm& m_alarm;
-    CMainWindowNotices::Subscription m_subscription;
+    CMainWindowNotices::Subscription<CMainWindowNotices::LostSiteClosed> m_subscription;
 };

@@ -34,7 +34,7 @@ int64_t NowSecs() {
 } // namespace
 
 CMainSiteLoss::CMainSiteLoss(Window& window, CMainWindowNotices& notices)
-    : m_window(window), m_notices(notices), m_subscription(notices, *this) {
+    : m_window(window), m_notices(notices), m_adoptions(notices, *this), m_closings(notices, *this) {
     m_watch.SetAllAlive(NowSecs());
 }
 
@@ -51,10 +51,10 @@ void CMainSiteLoss::StopAutoConnect() {
     m_autoConnect.Stop();
 }
 
-void CMainSiteLoss::SiteClosing(const std::string& siteId, bool lost) {
+void CMainSiteLoss::Hear(const CMainWindowNotices::SiteClosing& closing) {
     // A site closed by hand leaves the list; a lost one is listed again by the handler.
-    if (!lost && m_autoConnect.IsEnabled())
-        m_autoConnect.RemoveSite(siteId);
+    if (!closing.lost && m_autoConnect.IsEnabled())
+        m_autoConnect.RemoveSite(closing.siteId);
 }
 
 void CMainSiteLoss::AutoConnectCamerasChanged() {
@@ -148,7 +148,7 @@ void CMainSiteLoss::OnSessionClosed(intptr_t lParam) {
             // The slot closes as the Disconnect command closes it, the site kept for the automatic
             // connection; with other sites open, the lost site's cameras leave the mosaic one by one.
             m_window.CloseLostSite(g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0);
-            m_notices.LostSiteClosed();
+            m_notices.Tell(CMainWindowNotices::LostSiteClosed{SiteIdText(item.SiteInfo)});
 
             if (autoConnect && m_autoConnect.IsRunning()) {
                 m_autoConnect.AddSite(&item, true);

@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <string>
 
-class CMainSiteLoss : private CMainWindowNotices::Subscriber {
+class CMainSiteLoss : private CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted>,
+                      private CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosing> {
 public:
     // What the handlers need of the main window, all on the window's thread.
     class Window : public CMainWindowCalls {
@@ -74,8 +75,9 @@ public:
     void CheckSiteAlive();
 
 private:
-    void SiteAdopted(int slot) override { SetSiteAliveNow(slot); }
-    void SiteClosing(const std::string& siteId, bool lost) override;
+    // An adopted site is alive now; a site closed by hand leaves the automatic connection list.
+    void Hear(const CMainWindowNotices::SiteAdopted& adopted) override { SetSiteAliveNow(adopted.site.slot); }
+    void Hear(const CMainWindowNotices::SiteClosing& closing) override;
     // The reconnection item of the current slot's site.
     void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen);
 
@@ -84,5 +86,6 @@ private:
     CSiteLossWatch m_watch;
     CAutoConnectList m_autoConnect;
     uint8_t m_closingSite = 0; // set while the handler closes a site of a given reason
-    CMainWindowNotices::Subscription m_subscription;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted> m_adoptions;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosing> m_closings;
 };

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-class CMainLiveCalls;
+class CViewerCalls;
 
 class CMainSliders : public SearchSliderState {
 public:
@@ -28,7 +28,7 @@ public:
         // The enlarged playback cell of single-window mode; -1 for none.
         virtual int EnlargedPlaybackCell() = 0;
         // The display window, the popup frame and the viewers.
-        virtual CMainLiveCalls& LiveCalls() = 0;
+        virtual CViewerCalls& LiveCalls() = 0;
         virtual void Invalidate(const CRect& rect) = 0;
         // The window takes the mouse (a drag) or lets it go.
         virtual void CaptureMouse(bool capture) = 0;

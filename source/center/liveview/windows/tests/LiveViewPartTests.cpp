@@ -93,9 +93,9 @@ protected:
 
 TEST_F(LiveViewPartTest, TheMosaicStateFollowsTheLayoutTheWindowsNoticesTell) {
     ASSERT_FALSE(g_MosaicState.IsSearchLayout());
-    notices.LayoutChanged(true);
+    notices.Tell(CMainWindowNotices::LayoutChanged{true});
     EXPECT_TRUE(g_MosaicState.IsSearchLayout());
-    notices.LayoutChanged(false);
+    notices.Tell(CMainWindowNotices::LayoutChanged{false});
     EXPECT_FALSE(g_MosaicState.IsSearchLayout());
 }
 

@@ -36,9 +36,9 @@ CSiteItem Listed(const char* id, const char* address) {
 // The test window stands in for what connects a site with its own connect calls.
 class CommandDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
-    CommandDlg() : CMainConnectCalls(Connect(), SiteList().Sites(), AutoLink().List()) {
-        UseConnectCalls(*this);
-    }
+    // The window is handed the test's calls, made over its own procedures once the window is.
+    CommandDlg()
+        : TestSkinDlg(this), CMainConnectCalls(m_ConnectProcedure, SiteList().Sites(), AutoLink().List()) {}
     std::vector<std::string> connected;
     std::vector<std::pair<std::string, int>> jumps;
     // Whether each jump was made by the Search command's own last step.

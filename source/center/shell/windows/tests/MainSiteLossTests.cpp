@@ -92,7 +92,7 @@ TEST(MainSiteLoss, ASiteTheNoticesCallAdoptedIsAliveNow) {
     loss.Watch().SetAlive(2, now - 3600);
     ASSERT_TRUE(loss.Watch().IsSilent(2, now));
 
-    notices.SiteAdopted(2);
+    notices.Tell(CMainWindowNotices::SiteAdopted{{2, nullptr, nullptr}, "DEM", false});
     EXPECT_FALSE(loss.Watch().IsSilent(2, now)) << "the adopted slot's alive time is now";
     EXPECT_FALSE(loss.Watch().IsSilent(2, now + 1));
 }

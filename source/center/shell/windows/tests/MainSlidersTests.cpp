@@ -39,7 +39,7 @@ public:
     bool IsSkinned() override { return true; }
     bool IsPlaybackHeld() override { return false; }
     int EnlargedPlaybackCell() override { return -1; }
-    CMainLiveCalls& LiveCalls() override { return live; }
+    CViewerCalls& LiveCalls() override { return live; }
     void Invalidate(const CRect& rect) override { invalidated.push_back(rect); }
     void CaptureMouse(bool capture) override { captures.push_back(capture); }
     // The window's press handler in the search layout hands the press to the sliders.

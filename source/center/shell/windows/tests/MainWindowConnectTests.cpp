@@ -45,10 +45,11 @@ std::string IdOf(const CSiteInfo& site) {
 // The test window stands in for what connects a site with its own connect calls.
 class ConnectDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
-    ConnectDlg() : CMainConnectCalls(Connect(), SiteList().Sites(), AutoLink().List()) {
-        UseConnectCalls(*this);
-    }
+    // The window is handed the test's calls, made over its own procedures once the window is.
+    ConnectDlg()
+        : TestSkinDlg(this), CMainConnectCalls(m_ConnectProcedure, SiteList().Sites(), AutoLink().List()) {}
     using CDizudeDlg::m_listSites;
+    using CDizudeDlg::m_Notices;
 
     CSiteInfo picked{};          // what the site tree would give the Connect command
     CSiteInfo commandLineSite{}; // what the command line names in its connect mode
@@ -156,6 +157,14 @@ protected:
         }
         return done();
     }
+    // The site's auto-login entry (data/autolink.dat) names the user and password.
+    bool WriteAutoLogin(const char* siteId, const char* user, const char* password) {
+        CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
+        links.SetValue(siteId, "name", user, true);
+        links.SetValue(siteId, "pwd", password, true);
+        std::filesystem::create_directories(station.Root() / "data");
+        return links.WriteFile();
+    }
     void ConnectByCommand(const CSiteInfo& site) {
         window->picked = site;
         window->SendMessage(WM_COMMAND, IDC_CONNECT, 0);
@@ -218,11 +227,7 @@ TEST_F(MainWindowConnectTest, ConnectAndDisconnectCommandsShowTheSiteAndTheIdleV
 
 TEST_F(MainWindowConnectTest, AWrongAutoLoginUserDisconnectsAndAsksForThePassword) {
     // The site's auto-login user is not in the (missing) user file of the site.
-    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
-    links.SetValue("S1", "name", "op", true);
-    links.SetValue("S1", "pwd", "secret", true);
-    std::filesystem::create_directories(station.Root() / "data");
-    ASSERT_TRUE(links.WriteFile());
+    ASSERT_TRUE(WriteAutoLogin("S1", "op", "secret"));
     prompter.AnswerMessageBox(IDOK);
     ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
     EXPECT_FALSE(Connected(0));
@@ -231,14 +236,68 @@ TEST_F(MainWindowConnectTest, AWrongAutoLoginUserDisconnectsAndAsksForThePasswor
     EXPECT_TRUE(site.WaitForNoLinks(2000));
 }
 
+// The sites the window's notices call adopted, as they were told.
+class AdoptionRecorder : public CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted> {
+public:
+    void Hear(const CMainWindowNotices::SiteAdopted& adopted) override { heard.push_back(adopted); }
+    std::vector<CMainWindowNotices::SiteAdopted> heard;
+};
+
+TEST_F(MainWindowConnectTest, AConnectedSiteIsAdoptedOnceWithItsSlotUnlessItsAutoLoginUserIsWrong) {
+    // S2's auto-login user is not in the site's (missing) user file; S1 has no entry, and a site
+    // without a user is let in.
+    ASSERT_TRUE(WriteAutoLogin("S2", "op", "secret"));
+    AdoptionRecorder adoptions;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted> subscription(window->m_Notices,
+                                                                                   adoptions);
+    const struct {
+        const char* way;
+        const char* id;
+        bool fromList; // the site list's connection, else the Connect command's
+    } cases[] = {
+        {"Connect", "S1", false}, {"Connect", "S2", false}, {"list", "S1", true}, {"list", "S2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + " " + c.id);
+        const bool letIn = std::string(c.id) == "S1";
+        adoptions.heard.clear();
+        const size_t boxes = prompter.Boxes().size();
+        if (!letIn)
+            prompter.AnswerMessageBox(IDOK); // the password request
+        const CSiteItem item{Site(c.id, "127.0.0.1", "Lobby"), CSiteItem::kSite};
+        if (c.fromList)
+            window->Connect().ConnectListedSite(&item);
+        else
+            ConnectByCommand(item.SiteInfo);
+        ASSERT_EQ(window->connected.back(), c.id) << "the site connected before its user was checked";
+        if (!letIn) {
+            EXPECT_FALSE(Connected(0));
+            ASSERT_EQ(prompter.Boxes().size(), boxes + 1);
+            EXPECT_EQ(prompter.Boxes().back().text, "Please enter the password");
+            EXPECT_TRUE(adoptions.heard.empty()) << "a site closed for its wrong user was never adopted";
+            EXPECT_TRUE(site.WaitForNoLinks(2000));
+            continue;
+        }
+        ASSERT_TRUE(Connected(0));
+        EXPECT_EQ(prompter.Boxes().size(), boxes) << "no password is asked for";
+        ASSERT_EQ(adoptions.heard.size(), 1u);
+        const CMainWindowNotices::SiteAdopted& adopted = adoptions.heard[0];
+        EXPECT_EQ(adopted.site.slot, 0);
+        EXPECT_EQ(adopted.site.session, g_apSiteSession[0]);
+        EXPECT_EQ(adopted.site.store, g_apSiteStore[0]);
+        EXPECT_EQ(adopted.siteId, c.id);
+        EXPECT_FALSE(adopted.dialed);
+        prompter.AnswerMessageBox(IDYES);
+        window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
+        ASSERT_FALSE(Connected(0));
+        ASSERT_TRUE(site.WaitForNoLinks(2000));
+        EXPECT_EQ(adoptions.heard.size(), 1u) << "the close adopts nothing";
+    }
+}
+
 TEST_F(MainWindowConnectTest, TheCommandLineConnectionShowsTheCamerasItsAutoLoginEntryAllows) {
     // S2's auto-login user may watch cameras 1 and 3, as the site's user file has it; S1 has no
     // entry, and a site without a user has every right.
-    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
-    links.SetValue("S2", "name", "op", true);
-    links.SetValue("S2", "pwd", "pw", true);
-    std::filesystem::create_directories(station.Root() / "data");
-    ASSERT_TRUE(links.WriteFile());
+    ASSERT_TRUE(WriteAutoLogin("S2", "op", "pw"));
     for (const char* file : {"User_Org.Dat", "User.Dat"}) {
         CIniStore users(GetAppDirectory() + "\\dizude\\S2\\" + file);
         users.SetValue("userinfo", "count", "1", true);

@@ -139,9 +139,9 @@ bool IsWhite(QRgb p) {
 // The test window stands in for what connects a site with its own connect calls.
 class LiveDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
-    LiveDlg() : CMainConnectCalls(Connect(), SiteList().Sites(), AutoLink().List()) {
-        UseConnectCalls(*this);
-    }
+    // The window is handed the test's calls, made over its own procedures once the window is.
+    LiveDlg()
+        : TestSkinDlg(this), CMainConnectCalls(m_ConnectProcedure, SiteList().Sites(), AutoLink().List()) {}
     using CDizudeDlg::m_bConnecting;
     using CDizudeDlg::m_Emergency;
 

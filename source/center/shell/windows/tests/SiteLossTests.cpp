@@ -45,9 +45,9 @@ constexpr uint32_t kBoundMs = 20000;
 // The test window stands in for what connects a site with its own connect calls.
 class SiteLossDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
-    SiteLossDlg() : CMainConnectCalls(Connect(), SiteList().Sites(), AutoLink().List()) {
-        UseConnectCalls(*this);
-    }
+    // The window is handed the test's calls, made over its own procedures once the window is.
+    SiteLossDlg()
+        : TestSkinDlg(this), CMainConnectCalls(m_ConnectProcedure, SiteList().Sites(), AutoLink().List()) {}
     using CDizudeDlg::m_pWarningDlg;
 
     // The sessions' queue calls: counted, and the test told.

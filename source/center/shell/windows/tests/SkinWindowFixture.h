@@ -72,6 +72,8 @@ inline std::unique_ptr<plat::LocalMessageListener> RunStationBackupServer(const 
 // The window with its state open to the tests; it counts the commands its buttons send.
 class TestSkinDlg : public CDizudeSkinDlg {
 public:
+    // connectCalls: what connects a site in place of the window's own procedures.
+    explicit TestSkinDlg(CMainConnectCalls* connectCalls = nullptr) : CDizudeSkinDlg(connectCalls) {}
     using CDizudeDlg::m_bModemLineConnected;
     using CDizudeDlg::m_bPanelOpen;
     using CDizudeDlg::m_bPanelShown;
