@@ -229,8 +229,9 @@ void CServiceManager::OnSetTimeFail() {
 }
 
 void CServiceManager::OnPortChange() {
-    // Shown by the program's notice sink; the session thread does not wait for the operator.
-    plat::Notify(plat::NoticeKind::Information, kPortChangeText);
+    // Shown by the program's notice sink; the session thread waits until the operator has closed
+    // it, so the frames after it are handled once the change has been read.
+    plat::Notify(plat::NoticeKind::Information, kPortChangeText, plat::NoticeWait::UntilClosed);
 }
 
 void CServiceManager::OnCapabilities() {

@@ -102,12 +102,14 @@ TEST_F(Dispatcher, NoticesForTheMainWindow) {
     Dispatch(SVC_SITE_833);
     EXPECT_TRUE(session.Is833Set());
 
-    std::vector<std::string> notices;
-    auto previous =
-        plat::SetNoticeSink([&](plat::NoticeKind, const std::string& text) { notices.push_back(text); });
+    // The port change is shown with the session thread held until the person has closed it.
+    std::vector<std::pair<std::string, plat::NoticeWait>> notices;
+    auto previous = plat::SetNoticeSink([&](plat::NoticeKind, const std::string& text,
+                                            plat::NoticeWait wait) { notices.emplace_back(text, wait); });
     Dispatch(SVC_SITE_PORT_CHANGE);
     plat::SetNoticeSink(previous);
-    EXPECT_EQ(notices, std::vector<std::string>{"Zuzera Change Port Request"});
+    EXPECT_EQ(notices, (std::vector<std::pair<std::string, plat::NoticeWait>>{
+                           {"Zuzera Change Port Request", plat::NoticeWait::UntilClosed}}));
 }
 
 TEST_F(Dispatcher, UnknownCodesAndBadLengthsAreDropped) {
