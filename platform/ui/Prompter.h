@@ -6,6 +6,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinDefs.h"
 
+#include <functional>
 #include <string>
 
 class CWnd;
@@ -77,8 +78,10 @@ Prompter* SetPrompter(Prompter* prompter);
 // once the caller has returned to the event loop.
 bool EndModalRunsAbove(CWnd* window);
 
-// The caption of message boxes that name no caption of their own.
+// The caption of message boxes that name no caption of their own: a fixed title, or one read each
+// time a box opens (a program whose title follows its look).
 void SetApplicationTitle(const std::string& title);
+void SetApplicationTitleSource(std::function<std::string()> source);
 std::string ApplicationTitle();
 
 } // namespace ui
