@@ -154,7 +154,7 @@ public:
         if (!demo::PrepareClientSettings(m_site.ControlPort(), m_site.VideoPort(), error) ||
             !demo::PrepareAddressBook(demo::kDemoSitePassword, error) ||
             !demo::PrepareCameraSelection(kCameras, error) ||
-            !demo::PrepareBackupServer("notice-bak", error)) {
+            !demo::PrepareBackupServer("ntc-bak", error)) {
             m_error = error;
             return;
         }
