@@ -153,8 +153,7 @@ public:
         }
         if (!demo::PrepareClientSettings(m_site.ControlPort(), m_site.VideoPort(), error) ||
             !demo::PrepareAddressBook(demo::kDemoSitePassword, error) ||
-            !demo::PrepareCameraSelection(kCameras, error) ||
-            !demo::PrepareBackupServer("ntc-bak", error)) {
+            !demo::PrepareCameraSelection(kCameras, error) || !demo::PrepareBackupServer("ntc-bak", error)) {
             m_error = error;
             return;
         }
