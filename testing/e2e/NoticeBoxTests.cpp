@@ -10,6 +10,7 @@
 #include "testing/fakesite/SiteScript.h"
 
 #include "platform/base/Process.h"
+#include "testing/e2e/DisplayRun.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using e2e::Clock;
 
 // The site's unprompted notice that it changes its ports.
 constexpr int32_t kPortChangeCode = 810;
@@ -46,28 +47,8 @@ constexpr const char* kPortChangeText = "Zuzera Change Port Request";
 constexpr const char* kProductTitle = "Pentrix Dizude";
 constexpr uint16_t kCameras = 0x0007;
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char chunk[512];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            out.append(chunk, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-// Looks until done answers true or the limit has passed (a limit far above a run that works).
-bool Until(const std::function<bool()>& done, Clock::duration limit) {
-    for (const auto deadline = Clock::now() + limit;;) {
-        if (done())
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(250ms);
-    }
-}
+using e2e::Output;
+using e2e::Until;
 
 // The visible windows of the process with exactly that title.
 std::set<std::string> WindowsTitled(pid_t pid, const std::string& title) {
@@ -240,12 +221,5 @@ TEST(RealDisplayNotices, TheSessionThreadsPortChangeIsABoxCaptionedWithTheProduc
 } // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Grabs and the clipboard go through Qt on the X server of the run.
-    std::optional<QGuiApplication> app;
-    if (std::getenv("DISPLAY")) {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        app.emplace(argc, argv);
-    }
-    return RUN_ALL_TESTS();
+    return e2e::RunTests(argc, argv);
 }
