@@ -14,13 +14,15 @@ public:
     struct Notice {
         plat::NoticeKind kind;
         std::string text;
+        plat::NoticeWait wait = plat::NoticeWait::No;
     };
 
     NoticeRecorder() {
-        m_previous = plat::SetNoticeSink([this](plat::NoticeKind kind, const std::string& text) {
-            std::lock_guard guard(m_lock);
-            m_notices.push_back({kind, text});
-        });
+        m_previous = plat::SetNoticeSink(
+            [this](plat::NoticeKind kind, const std::string& text, plat::NoticeWait wait) {
+                std::lock_guard guard(m_lock);
+                m_notices.push_back({kind, text, wait});
+            });
     }
     ~NoticeRecorder() { plat::SetNoticeSink(m_previous); }
     NoticeRecorder(const NoticeRecorder&) = delete;

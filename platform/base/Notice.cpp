@@ -29,7 +29,15 @@ NoticeSink SetNoticeSink(NoticeSink sink) {
     return sink;
 }
 
-void Notify(NoticeKind kind, const std::string& text) {
+NoticeSink SetNoticeSink(PlainNoticeSink sink) {
+    if (!sink)
+        return SetNoticeSink(NoticeSink{});
+    return SetNoticeSink([plain = std::move(sink)](NoticeKind kind, const std::string& text, NoticeWait) {
+        plain(kind, text);
+    });
+}
+
+void Notify(NoticeKind kind, const std::string& text, NoticeWait wait) {
     NoticeSink sink;
     {
         std::lock_guard lock(g_sinkLock);
@@ -37,7 +45,7 @@ void Notify(NoticeKind kind, const std::string& text) {
     }
     // The sink runs outside the lock: a message box may take its time, and may notify again.
     if (sink)
-        sink(kind, text);
+        sink(kind, text, wait);
     else
         std::fprintf(stderr, "%s: %s\n", KindName(kind), text.c_str());
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Prompter.h"
 
+#include "platform/ui/BoxWords.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/MessageBox.h"
@@ -71,16 +72,6 @@ QWidget* BoxOwner(HWND owner) {
     return nullptr;
 }
 
-// A box's words as Ctrl+C copies them: the caption, the text and the buttons, between rules.
-QString BoxCopyText(const QMessageBox& box) {
-    const QString rule = QStringLiteral("---------------------------\n");
-    QString buttons;
-    for (const QAbstractButton* button : box.buttons())
-        buttons += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
-    return rule + box.windowTitle() + QLatin1Char('\n') + rule + box.text() + QLatin1Char('\n') + rule +
-           buttons + QLatin1Char('\n') + rule;
-}
-
 // Copies its box's words when Ctrl+C reaches the box (a button with the focus passes it on).
 class BoxCopier : public QObject {
 public:
@@ -90,7 +81,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_box && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-            QGuiApplication::clipboard()->setText(BoxCopyText(*m_box));
+            std::vector<std::string> buttons;
+            for (const QAbstractButton* button : m_box->buttons())
+                buttons.push_back(button->text().toStdString());
+            CopyBoxWords(m_box->windowTitle().toStdString(), m_box->text().toStdString(), buttons);
             return true;
         }
         return false;
@@ -239,6 +233,7 @@ namespace {
 std::mutex g_lock;
 Prompter* g_installed = nullptr;
 std::string g_title;
+std::function<std::string()> g_titleSource;
 
 } // namespace
 
@@ -256,13 +251,39 @@ Prompter* SetPrompter(Prompter* prompter) {
 void SetApplicationTitle(const std::string& title) {
     std::lock_guard g(g_lock);
     g_title = title;
+    g_titleSource = nullptr;
+}
+
+void SetApplicationTitleSource(std::function<std::string()> source) {
+    std::lock_guard g(g_lock);
+    g_title.clear();
+    g_titleSource = std::move(source);
 }
 
 std::string ApplicationTitle() {
-    std::lock_guard g(g_lock);
-    if (!g_title.empty())
-        return g_title;
+    std::function<std::string()> source;
+    {
+        std::lock_guard g(g_lock);
+        if (!g_title.empty())
+            return g_title;
+        source = g_titleSource;
+    }
+    // Read outside the lock: the source may ask the string table or the program's records.
+    if (source)
+        if (std::string title = source(); !title.empty())
+            return title;
     return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : std::string();
+}
+
+void CopyBoxWords(const std::string& caption, const std::string& text,
+                  const std::vector<std::string>& buttons) {
+    const QString rule = QStringLiteral("---------------------------\n");
+    QString names;
+    for (const std::string& button : buttons)
+        names += QString::fromStdString(button).remove(QLatin1Char('&')) + QStringLiteral("   ");
+    QGuiApplication::clipboard()->setText(rule + QString::fromStdString(caption) + QLatin1Char('\n') + rule +
+                                          QString::fromStdString(text) + QLatin1Char('\n') + rule + names +
+                                          QLatin1Char('\n') + rule);
 }
 
 bool EndModalRunsAbove(CWnd* window) {

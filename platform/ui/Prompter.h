@@ -89,8 +89,10 @@ public:
     OpenModalMark& operator=(const OpenModalMark&) = delete;
 };
 
-// The caption of message boxes that name no caption of their own.
+// The caption of message boxes that name no caption of their own: a fixed title, or one read each
+// time a box opens (a program whose title follows its look).
 void SetApplicationTitle(const std::string& title);
+void SetApplicationTitleSource(std::function<std::string()> source);
 std::string ApplicationTitle();
 
 } // namespace ui

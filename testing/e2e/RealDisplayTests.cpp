@@ -3,6 +3,8 @@
 // grabs at each step. The programs are driven only through the window system's input (xdotool)
 // and the station's own channels (the demo's). Every grab is kept in the run's folder, and each
 // check names the step, the window and the grab it saw.
+#include "testing/e2e/DisplayRun.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -164,34 +166,11 @@ private:
     size_t m_next = 0;
 };
 
-// Runs a command and answers its output (empty when it failed).
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char chunk[512];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            out.append(chunk, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
+using e2e::Output;
+using e2e::Until;
 
 void Xdotool(const std::string& arguments) {
     Output("xdotool " + arguments + " 2>/dev/null");
-}
-
-// Looks until done answers true or the limit has passed; answers whether it did. Every wait of the
-// run goes through here: it waits for what it checks, however slow the machine is, up to a limit
-// far above a run that works.
-bool Until(const std::function<bool()>& done, Clock::duration limit, Clock::duration every = 250ms) {
-    for (const auto deadline = Clock::now() + limit;;) {
-        if (done())
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(every);
-    }
 }
 
 // The window manager's list of the managed windows from the bottom of the stack to its top (empty
@@ -1488,12 +1467,5 @@ TEST(RealDisplay, PopupViewer_popup) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Grabs go through Qt on the X server of the run; without one the tests say so and fail.
-    std::optional<QGuiApplication> app;
-    if (std::getenv("DISPLAY")) {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        app.emplace(argc, argv);
-    }
-    return RUN_ALL_TESTS();
+    return e2e::RunTests(argc, argv);
 }

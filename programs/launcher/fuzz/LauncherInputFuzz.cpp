@@ -71,7 +71,7 @@ void ReadCommandLine(const uint8_t* data, size_t size, bool withPort) {
     });
     pexil::PexilOptions options;
     const int code = pexil::Pexil::ReadOptions(args, options);
-    plat::SetNoticeSink({});
+    plat::SetNoticeSink(plat::NoticeSink{});
     const bool good =
         args.size() <= 1 && (args.empty() || !args[0].empty()) && (!withPort || IsPortText(port));
     Require(code == (good ? pexil::kExitOk : pexil::kExitStartupFailed));

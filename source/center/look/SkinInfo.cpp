@@ -1,4 +1,5 @@
 #include "source/center/look/SkinInfo.h"
+#include "source/center/look/ProductTitle.h"
 
 #include "platform/strings/ResString.h"
 #include "source/center/common/LanguageName.h"
@@ -279,6 +280,10 @@ std::string CSkinInfoDefault::GetCompanyName() const {
 
 std::string CSkinInfoDefault::GetProductTitle() const {
     return LoadResString(IDS_PRODUCT_TITLE);
+}
+
+std::string ProductTitle() {
+    return g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : LoadResString(IDS_PRODUCT_TITLE);
 }
 
 std::string CSkinInfoOem201::GetCompanyName() const {

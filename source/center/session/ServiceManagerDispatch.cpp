@@ -12,7 +12,9 @@
 #include "source/center/session/SiteSetupStore.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -229,8 +231,17 @@ void CServiceManager::OnSetTimeFail() {
 }
 
 void CServiceManager::OnPortChange() {
-    // Shown by the program's notice sink; the session thread does not wait for the operator.
-    plat::Notify(plat::NoticeKind::Information, kPortChangeText);
+    // Shown by the program's notice sink; the session thread waits until the operator has closed
+    // it, so the frames after it are handled once the change has been read. The box is asked for
+    // on a thread of its own: a session ended meanwhile (whose close waits for this thread, maybe
+    // from a loop that runs inside the box) stops waiting, and the box stays until it is closed.
+    auto closed = std::make_shared<plat::Event>(true, false);
+    std::thread([closed] {
+        plat::Notify(plat::NoticeKind::Information, kPortChangeText, plat::NoticeWait::UntilClosed);
+        closed->Set();
+    }).detach();
+    plat::Event* const until[] = {closed.get(), &m_StopWake};
+    plat::WaitForAny(until, plat::kInfinite);
 }
 
 void CServiceManager::OnCapabilities() {

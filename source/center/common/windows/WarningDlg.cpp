@@ -1,6 +1,8 @@
 #include "source/center/common/windows/WarningDlg.h"
 
 #include "platform/strings/ResString.h"
+#include "platform/ui/BoxWords.h"
+#include "platform/ui/Keys.h"
 
 namespace {
 
@@ -23,4 +25,16 @@ BOOL CWarningDlg::Create(CWnd* parent) {
 void CWarningDlg::SetMessage(const std::string& text) {
     SetDlgItemText(kTextId, text);
     SetWindowText(LoadResString(IDS_WARNING));
+}
+
+BOOL CWarningDlg::PreTranslateMessage(MSG* msg) {
+    // The connection failure is read out of this window as out of a message box: a person pastes
+    // it into a report.
+    const CWnd* keys = CWnd::FromHandle(msg->hwnd);
+    if (msg->message == WM_KEYDOWN && msg->wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) && keys &&
+        (keys == this || keys->GetParent() == this)) {
+        ui::CopyBoxWords(GetWindowText(), GetDlgItemText(kTextId), {GetDlgItemText(IDOK)});
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
 }

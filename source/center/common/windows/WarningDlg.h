@@ -1,4 +1,5 @@
 // One warning text with an OK button; its caption is the "Warning" text of the user's language.
+// Ctrl+C copies its words as it does from every message box.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -14,4 +15,5 @@ public:
     explicit CWarningDlg(CWnd* parent = nullptr);
     BOOL Create(CWnd* parent = nullptr) override;
     void SetMessage(const std::string& text);
+    BOOL PreTranslateMessage(MSG* msg) override;
 };

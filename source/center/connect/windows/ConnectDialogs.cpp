@@ -7,6 +7,7 @@
 #include "source/center/connect/windows/DialProgressDlg.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SetupSheet.h"
 
@@ -56,7 +57,7 @@ int CConnectDialogs::RunSiteTree(int listKind, CSiteSetupStore* store, CSiteInfo
 }
 
 void CConnectDialogs::ShowMessage(const std::string& text) {
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string caption = ProductTitle();
     MessageBox(m_pParent ? m_pParent->m_hWnd : nullptr, text, caption.empty() ? nullptr : caption.c_str(),
                MB_OK | MB_ICONINFORMATION);
 }

@@ -13,6 +13,7 @@
 #include "source/center/connect/windows/FavoritesDlg.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ReceiveProgress.h"
@@ -315,7 +316,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
     } else if (m_bQuietDisconnect || m_road.IsCommandPortForm()) {
         m_window.SaveCameraList();
     } else if (!noPrompt) {
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        const std::string caption = ProductTitle();
         close = m_window.Frame().MessageBox(LoadResString(IDS_DISCONNECT_QUESTION), caption.c_str(),
                                             MB_YESNO | MB_ICONQUESTION) == IDYES;
     }

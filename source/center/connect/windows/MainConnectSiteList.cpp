@@ -16,6 +16,7 @@
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
@@ -95,7 +96,7 @@ void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
         }
 
     const std::string chosen = ResolveHostToIp(AddressText(item->SiteInfo));
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string caption = ProductTitle();
     for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot) {
         const CSiteInfo* open = SlotSite(slot);
         if (!open)

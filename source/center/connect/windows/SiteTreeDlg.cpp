@@ -12,6 +12,7 @@
 #include "source/center/common/IniStore.h"
 #include "source/center/connect/ConInfoBook.h"
 #include "source/center/connect/windows/SiteTreeOwner.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -92,7 +93,6 @@ constexpr uint32_t IDS_GROUP_IN_USE = 27247;
 constexpr uint32_t IDS_DEFAULT_GROUP = 65357;
 constexpr uint32_t IDS_DELETE_GROUP = 64792;
 constexpr uint32_t IDS_DELETE_GROUP_CAPTION = 64793;
-constexpr uint32_t IDS_PRODUCT_TITLE = 65354;
 
 // The tree's pictures: icons 152, 153, 154 and 156 as pictures 0 to 3.
 constexpr UINT kTreeIcons[] = {152, 153, 154, 156};
@@ -112,10 +112,6 @@ std::string FormatText(uint32_t id, const std::string& value) {
     if (at != std::string::npos)
         text.replace(at, 2, value);
     return text;
-}
-
-std::string ProductTitle() {
-    return g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : LoadResString(IDS_PRODUCT_TITLE);
 }
 
 bool IsSite(const CSiteItem& entry) {

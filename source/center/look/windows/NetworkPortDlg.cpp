@@ -3,6 +3,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 
 #include <set>
@@ -93,7 +94,7 @@ void CNetworkPortDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 std::string CNetworkPortDlg::Caption() const {
-    return g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    return ProductTitle();
 }
 
 BOOL CNetworkPortDlg::OnInitDialog() {

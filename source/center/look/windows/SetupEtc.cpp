@@ -5,6 +5,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/look/windows/NetworkPortDlg.h"
@@ -69,7 +70,7 @@ void CSetupEtc::OnOK() {
     std::filesystem::create_directories(path.parent_path(), ec);
     if (!plat::ReplaceFileContents(path, ClockFormatBytes(format), 0644)) {
         // The main window keeps the new format for this run.
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        const std::string caption = ProductTitle();
         ::MessageBox(m_hWnd, LoadResString(IDS_UNABLE_TO_WRITE), caption.empty() ? nullptr : caption.c_str(),
                      MB_OK);
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/LocalOptionsHost.h"
 
@@ -135,7 +136,7 @@ void CSetupModem::OnOK() {
         m_settings.SetConnectType(m_typeIndex);
         if (!m_settings.Save()) {
             // The mode still changes for this run; the operator learns that it was not kept.
-            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+            const std::string caption = ProductTitle();
             ::MessageBox(m_hWnd, LoadResString(IDS_UNABLE_TO_WRITE),
                          caption.empty() ? nullptr : caption.c_str(), MB_OK);
         }

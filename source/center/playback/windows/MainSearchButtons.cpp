@@ -14,6 +14,7 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/playback/PlaybackPart.h"
 #include "source/center/playback/SearchPlayRules.h"
@@ -43,7 +44,7 @@ void CMainSearch::OnPlayButton(int id) {
         return;
     CSearchPanelDlg* panel = Panel();
     const bool popup = m_parts.config.GetRenderMode() != 0;
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string caption = ProductTitle();
 
     if (id == IDC_PLAY_STOP) {
         thread->SetPlayStatus(PLAY_PAUSED);

@@ -11,6 +11,7 @@
 #include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/DateListDlg.h"
 #include "source/center/playback/PlaybackPart.h"
@@ -145,7 +146,7 @@ void CMainSearch::OnOwnSize() {
 }
 
 bool CMainSearch::CheckFreeSpace(char drive, const std::string& file) {
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string caption = ProductTitle();
     const int room = searchplay::FreeSpaceFor(drive, plat::ToLocalPath(file));
     std::string text;
     switch (room) {

@@ -1,11 +1,14 @@
 #include "SessionTestSupport.h"
 
+#include "platform/base/Event.h"
 #include "platform/base/Notice.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteSetupStore.h"
 
 #include <cstring>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -102,12 +105,50 @@ TEST_F(Dispatcher, NoticesForTheMainWindow) {
     Dispatch(SVC_SITE_833);
     EXPECT_TRUE(session.Is833Set());
 
-    std::vector<std::string> notices;
-    auto previous =
-        plat::SetNoticeSink([&](plat::NoticeKind, const std::string& text) { notices.push_back(text); });
+    // The port change is shown with the session thread held until the person has closed it.
+    std::vector<std::pair<std::string, plat::NoticeWait>> notices;
+    auto previous = plat::SetNoticeSink([&](plat::NoticeKind, const std::string& text,
+                                            plat::NoticeWait wait) { notices.emplace_back(text, wait); });
     Dispatch(SVC_SITE_PORT_CHANGE);
     plat::SetNoticeSink(previous);
-    EXPECT_EQ(notices, std::vector<std::string>{"Zuzera Change Port Request"});
+    EXPECT_EQ(notices, (std::vector<std::pair<std::string, plat::NoticeWait>>{
+                           {"Zuzera Change Port Request", plat::NoticeWait::UntilClosed}}));
+}
+
+// The port change holds the session thread while its box is open: until the box is closed, or until
+// the session ends meanwhile (its close waits for that thread), and then the box stays open.
+TEST_F(Dispatcher, ThePortChangeHoldsTheSessionUntilItsBoxIsClosedOrTheSessionEnds) {
+    struct Box {
+        std::shared_ptr<plat::Event> shown = std::make_shared<plat::Event>(true, false);
+        std::shared_ptr<plat::Event> close = std::make_shared<plat::Event>(true, false);
+        std::shared_ptr<plat::Event> closed = std::make_shared<plat::Event>(true, false);
+    };
+    for (const bool sessionEnds : {false, true}) {
+        SCOPED_TRACE(sessionEnds ? "the session ends" : "the box is closed");
+        const Box box;
+        auto previous = plat::SetNoticeSink([box](plat::NoticeKind, const std::string&, plat::NoticeWait) {
+            box.shown->Set();
+            box.close->Wait(plat::kInfinite);
+            box.closed->Set();
+        });
+        plat::Event dispatched(true, false);
+        std::thread sessionThread([&] {
+            Dispatch(SVC_SITE_PORT_CHANGE);
+            dispatched.Set();
+        });
+        EXPECT_EQ(box.shown->Wait(30000), plat::kWaitObject0);
+        EXPECT_FALSE(dispatched.IsSet()) << "held while the box is open";
+        if (sessionEnds) {
+            session.Disconnect(0);
+            EXPECT_EQ(dispatched.Wait(30000), plat::kWaitObject0);
+            EXPECT_FALSE(box.closed->IsSet()) << "the box stays until it is closed";
+        }
+        box.close->Set();
+        EXPECT_EQ(dispatched.Wait(30000), plat::kWaitObject0);
+        EXPECT_EQ(box.closed->Wait(30000), plat::kWaitObject0);
+        sessionThread.join();
+        plat::SetNoticeSink(previous);
+    }
 }
 
 TEST_F(Dispatcher, UnknownCodesAndBadLengthsAreDropped) {

@@ -5,6 +5,7 @@
 #include "platform/base/Settings.h"
 #include "platform/base/StartupTrace.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScreenCaps.h"
@@ -13,6 +14,7 @@
 #include "source/center/common/ProgramDrive.h"
 #include "source/center/common/StationFlags.h"
 #include "source/center/look/LayoutTable.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SetupCamera.h"
 #include "source/center/look/windows/SplashLogoWnd.h"
@@ -72,17 +74,23 @@ bool HasValue(const char* key, const char* name) {
     return plat::Settings::QueryValue(plat::Hive::LocalMachine, key, name, value) == plat::kRegOk;
 }
 
+// Captioned as every box of the client: with the product title (ProductTitle).
 int ShowMessage(const std::string& text, UINT type = MB_OK) {
-    return ui::CurrentPrompter().MessageBox(nullptr, text, "", type);
+    return ::MessageBox(nullptr, text, nullptr, type);
 }
 
 } // namespace
 
-CDizudeApp::CDizudeApp() : CWinApp(kAppName) {}
+CDizudeApp::CDizudeApp() : CWinApp(kAppName) {
+    // Every message box of the client that names no caption of its own, the libraries' notices
+    // among them, is captioned with the skin record's product title.
+    ui::SetApplicationTitleSource(&ProductTitle);
+}
 
 CDizudeApp::~CDizudeApp() {
     StopEmergencyListener();
     FreeWindowsAndRecords();
+    ui::SetApplicationTitle(std::string());
 }
 
 bool CDizudeApp::IsRunFromCd() {

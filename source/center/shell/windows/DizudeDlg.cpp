@@ -35,6 +35,7 @@
 #include "source/center/liveview/windows/CameraDropTarget.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/WaveOut.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SplashLogoWnd.h"
 #include "source/center/playback/windows/DizudePlaybackLink.h"
@@ -203,7 +204,7 @@ void CDizudeDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CDizudeDlg::TellWhyNothingChanged(const char* text) {
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string caption = ProductTitle();
     MessageBox(text, caption.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
@@ -217,7 +218,7 @@ BOOL CDizudeDlg::OnInitDialog() {
         return FALSE;
     // 9. The session's side of the window.
     if (!InitSession()) {
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        const std::string caption = ProductTitle();
         MessageBox(LoadResString(kIdsInitError), caption.c_str(), MB_OK);
     }
 

@@ -19,6 +19,7 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
@@ -141,7 +142,7 @@ void CDizudeDlg::ExitProgram() {
     // A backup of played data still copying ends only when the person says so; kept, the
     // program keeps running with it.
     if (!IsOrderlyEndRequested() && m_pBackup->IsLocalRunning()) {
-        const std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        const std::string title = ProductTitle();
         MessageBox(LoadResString(kIdsBackupRunning), title.c_str(), MB_OK | MB_ICONWARNING);
         if (MessageBox(LoadResString(kIdsStopBackup), title.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
             releaseClose();

@@ -9,6 +9,7 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/SiteContext.h"
 
@@ -85,7 +86,7 @@ void CDizudeDlg::OnCurrentScreen() {
     m_LiveView.StartDecodeThread(reinterpret_cast<intptr_t>(CurrentSiteHandle().session));
     if (mask == 0) {
         if (!m_bSearchLayout) {
-            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+            const std::string caption = ProductTitle();
             MessageBox(LoadResString(IDS_SELECT_CAMERA), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
         }
         LatchButton(IDC_CURRENT_SCREEN, false);

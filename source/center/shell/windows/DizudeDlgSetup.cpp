@@ -5,6 +5,7 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/StationFlags.h"
 #include "source/center/connect/windows/MainConnect.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -43,9 +44,7 @@ public:
     uint8_t* GetWatermark12() override { return m_watermark12; }
     uint8_t* GetWatermark16() override { return m_watermark16; }
     int GetPresetDwellTime() override { return 5; }
-    std::string GetProductTitle() override {
-        return g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    }
+    std::string GetProductTitle() override { return ProductTitle(); }
     std::string GetImageFolder() override { return g_strImageDir; }
     void SetSetupSheetOpen(bool open) override { g_bSetupSheetOpen = open ? 1 : 0; }
     std::string GetLoginUserName() override { return m_dlg.AutoLink().UserName(); }

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/RegUtil.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteUse.h"
@@ -63,9 +64,7 @@ public:
         else if (m_opened)
             m_dlg.Busy().Close();
     }
-    std::string ProductTitle() override {
-        return g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    }
+    std::string ProductTitle() override { return ::ProductTitle(); }
 
 private:
     const TIME_ZONE_INFORMATION* TimeZone() const {

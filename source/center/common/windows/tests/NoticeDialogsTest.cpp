@@ -11,6 +11,9 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -132,6 +135,27 @@ TEST_F(NoticeDialogsTest, WarningTakesItsCaptionFromTheStringTable) {
     EXPECT_EQ(warning.GetWindowText(), "Warning");
     testing_ui::ClickControl(warning, IDOK);
     EXPECT_FALSE(warning.GetStyle() & WS_VISIBLE) << "OK puts the warning away";
+}
+
+// The connection-failure window gives its words to Ctrl+C as every message box does, whichever of
+// its parts has the keys.
+TEST_F(NoticeDialogsTest, CtrlCCopiesTheWarningsWordsAsFromAMessageBox) {
+    CWarningDlg warning(&owner);
+    ASSERT_TRUE(warning.Create(&owner));
+    warning.SetMessage("Nothing answered at 127.0.0.1:9 within 30 seconds.");
+    warning.ShowWindow(SW_SHOW);
+    const std::string rule = "---------------------------\n";
+    const std::string expected = rule + "Warning\n" + rule +
+                                 "Nothing answered at 127.0.0.1:9 within 30 seconds.\n" + rule + "OK   \n" +
+                                 rule;
+    for (CWnd* keys : {static_cast<CWnd*>(&warning), warning.GetDlgItem(IDOK)}) {
+        ASSERT_NE(keys, nullptr);
+        QGuiApplication::clipboard()->clear();
+        keys->SetFocus();
+        testing_ui::PressKey(*keys, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+    }
+    EXPECT_TRUE(warning.GetStyle() & WS_VISIBLE) << "copying leaves the window up";
 }
 
 TEST_F(NoticeDialogsTest, EmptyDialogHasNoControls) {

@@ -6,6 +6,7 @@
 #include "platform/base/NamedMutex.h"
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScreenCaps.h"
 #include "platform/ui/TimerService.h"
@@ -210,6 +211,8 @@ TEST_F(AppStartTest, StartUpTable) {
             } else {
                 ASSERT_EQ(boxes.size(), boxesBefore + 1);
                 EXPECT_EQ(boxes.back().text, c.message);
+                // Before the skin record exists, the default skin's product title.
+                EXPECT_EQ(boxes.back().caption, LoadResString(65354));
             }
             if (c.started) {
                 EXPECT_EQ(a.GetOemCode(), c.oemCode);
@@ -217,6 +220,9 @@ TEST_F(AppStartTest, StartUpTable) {
                 EXPECT_TRUE(a.GetMainDialog()->IsWindowVisible());
                 ASSERT_NE(g_pSkinInfo, nullptr);
                 EXPECT_EQ(g_pSkinInfo->GetCompanyName(), CreateSkinInfo(c.oemCode)->GetCompanyName());
+                // Every box of the client that names no caption of its own, a library's notice
+                // among them, is captioned with the skin record's product title.
+                EXPECT_EQ(ui::ApplicationTitle(), CreateSkinInfo(c.oemCode)->GetProductTitle());
             } else {
                 EXPECT_EQ(a.GetMainDialog(), nullptr);
                 EXPECT_EQ(a.m_pMainWnd, nullptr);

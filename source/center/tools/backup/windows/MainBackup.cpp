@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/playback/PlaybackPart.h"
 #include "source/center/playback/ThreadPlayLocal.h"
@@ -140,7 +141,7 @@ CMainBackup::CMainBackup(Window& window, CPlaybackPart& playback) : m_window(win
                                               lParam <= static_cast<LPARAM>(DiscResult::kFailed)
                                           ? static_cast<DiscResult>(lParam)
                                           : DiscResult::kFailed;
-            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+            const std::string caption = ProductTitle();
             ::MessageBox(m_window.Owner()->m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
                          MB_OK | MB_ICONERROR | MB_TOPMOST);
             return 0;
@@ -151,7 +152,7 @@ CMainBackup::CMainBackup(Window& window, CPlaybackPart& playback) : m_window(win
         const std::string text = backup::ServerDiscKeptText(static_cast<uintptr_t>(wParam), lParam);
         if (text.empty())
             return 0;
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        const std::string caption = ProductTitle();
         ::MessageBox(m_window.Owner()->m_hWnd, text, caption.c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
         return 0;
     });
@@ -171,7 +172,7 @@ LRESULT CMainBackup::OnCopyFail(WPARAM wParam, LPARAM) {
     // A notice made before a stop was asked belongs to the stopped job: nobody waits for it.
     if (!m_pWork || !m_pWork->thread.IsNoticeCurrent(wParam))
         return 0;
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string caption = ProductTitle();
     ::MessageBox(m_window.Owner()->m_hWnd, LoadResString(CSiteBackupThread::IDS_COPY_FAIL), caption.c_str(),
                  MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return 0;
@@ -289,7 +290,7 @@ void CMainBackup::ShowSiteBackup(const std::optional<backup::SiteBackupReport>& 
     owner->InvalidateRect(&line, FALSE);
     if (!box || report->message.empty())
         return;
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string caption = ProductTitle();
     ::MessageBox(owner->m_hWnd, report->message, caption.c_str(),
                  MB_OK | MB_TOPMOST | (report->failed ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
