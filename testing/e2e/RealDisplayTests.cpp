@@ -955,7 +955,7 @@ protected:
         }
     }
 
-    // Help opens the user guide in a window of its own, wherever the desktop shows it.
+    // Help opens the user guide in the client's own window.
     void Help() {
         Click(kHelp.x, kHelp.y);
         std::vector<std::string> guide;
@@ -977,8 +977,7 @@ protected:
                 << "step help: Escape leaves the guide open; grab " << Grab("help-stays").string();
         }
 
-        // F1 in the main window opens it too (the desktop's opener is tried first, and this one
-        // finds no browser: slowly, on a loaded machine); its Close button closes it.
+        // F1 in the main window opens it too; its Close button closes it.
         Click(kMainFrame.x, kMainFrame.y);
         Xdotool("key F1");
         std::optional<Window> opened;

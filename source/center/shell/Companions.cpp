@@ -194,16 +194,20 @@ bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::
         MessageBox(box, WithName(IDS_HELP_NO_PAGE, file.string()), nullptr, MB_OK | MB_ICONINFORMATION);
         return false;
     }
+    // A page the client's own window shows comes up there at once. The desktop's opener would
+    // keep the person before an empty screen while it looks for a browser, seconds where it finds
+    // none, and only its failure would bring the page here.
+    if (ShowHelpWindow(file))
+        return true;
     const CompanionProgram& program = *FindCompanion(IDC_HELP_BUTTON);
     const std::filesystem::path opener = CompanionPath(program);
     if (!opener.empty()) {
         const int pid = plat::LaunchProcess(opener.string(), {file.string()},
                                             folder.empty() ? std::nullopt : std::optional(folder));
-        // The opener ends with a failure when the desktop has nothing that opens the file: the
-        // page then comes up in the client's own window, or the person is told.
-        if (pid > 0 && ui::WhenChildEnds(pid, [file, opener](int code) {
+        // The opener ends with a failure when the desktop has nothing that opens the file.
+        if (pid > 0 && ui::WhenChildEnds(pid, [opener](int code) {
                 --g_openersWatched;
-                if (code != 0 && !ShowHelpWindow(file))
+                if (code != 0)
                     MessageBox(nullptr, WithName(IDS_HELP_OPENER_FAILED, opener.string()), nullptr,
                                MB_OK | MB_ICONINFORMATION);
             })) {
@@ -211,8 +215,6 @@ bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::
             return true;
         }
     }
-    if (ShowHelpWindow(file))
-        return true;
     MessageBox(box, WithName(IDS_HELP_NO_OPENER, opener.empty() ? program.fileName : opener.string()),
                nullptr, MB_OK | MB_ICONINFORMATION);
     return false;

@@ -93,11 +93,11 @@ std::filesystem::path HelpGuidePath();
 // The HELP button and the search panel's "?": opens the user guide beside the client (see
 // OpenHelpDocument). The button's pressed look is the window's to cancel.
 bool StartHelp(CWnd* owner);
-// Opens a help file with the desktop's opener (xdg-open), the opener working in folder. Where no
-// opener is installed, or it ends with a failure (the desktop has nothing that opens the file), an
-// HTML page comes up in the client's own help window instead. What cannot be shown is said by
-// name (a missing file, no way to open it), since the person would otherwise see nothing happen.
-// True when the opener was started or the page is shown.
+// Opens a help file: an HTML page in the client's own help window, drawn at once; a file of
+// another kind (a compiled help file) with the desktop's opener (xdg-open), the opener working in
+// folder. What cannot be shown is said by name (a missing file, no way to open it, an opener that
+// found nothing on the desktop that opens the file), since the person would otherwise see nothing
+// happen. True when the page is shown or the opener was started.
 bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::path& folder, CWnd* owner);
 // Shows an HTML page in the client's own help window (made on first use, then brought to the
 // front); false for a file of another kind or one that cannot be read.

@@ -20,23 +20,19 @@
 class CDC;
 
 // What the main window tells the viewers when it changes, so that they paint without asking it: the
-// current site (the texts of its live cells are red), the watermark proof option (turned off, the
-// marks go at the next repaint) and the playback cell that Save and Print act on (the display
-// window frames it in the playback grid; -1 none). The popup viewer manager keeps it for as long
-// as its viewers live and they read it when they paint. Any thread.
+// current site (the texts of its live cells are red) and the watermark proof option (turned off,
+// the marks go at the next repaint). The popup viewer manager keeps it for as long as its viewers
+// live and they read it when they paint. Any thread.
 class CViewerNotices {
 public:
     void SetCurrentSite(int slot) { m_currentSite = slot; }
     void SetWatermarkCheck(bool on) { m_watermarkCheck = on; }
-    void SetPlaybackCell(int cell) { m_playbackCell = cell; }
     int CurrentSite() const { return m_currentSite; }
     bool WatermarkCheck() const { return m_watermarkCheck; }
-    int PlaybackCell() const { return m_playbackCell; }
 
 private:
     std::atomic<int> m_currentSite{-1};
     std::atomic<bool> m_watermarkCheck{false};
-    std::atomic<int> m_playbackCell{-1};
 };
 
 // What the cell shows: the texts of its picture and the marks a played picture brought.

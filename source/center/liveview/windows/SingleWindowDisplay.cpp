@@ -60,7 +60,4 @@ void CSingleWindowDisplay::Show(int showCommand) {
 
 void CSingleWindowDisplay::Redraw() {
     m_dlg->Invalidate(FALSE);
-    // The cells, their texts and the chosen cell's frame are the surface's to paint: the
-    // window's own repaint leaves its child as it was.
-    m_dlg->Surface().Invalidate(FALSE);
 }

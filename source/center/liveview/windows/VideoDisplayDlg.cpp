@@ -52,8 +52,6 @@ constexpr UINT kStrProductTitle = 65354;
 constexpr COLORREF kColourKey = RGB(1, 1, 1);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-// The frame of the playback cell that Save and Print act on.
-constexpr COLORREF kSelectedFrame = RGB(255, 220, 0);
 constexpr COLORREF kTitleGreen = RGB(0, 225, 0);
 constexpr COLORREF kPaleYellow = RGB(255, 255, 200);
 
@@ -1001,14 +999,6 @@ void CVideoDisplayDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
     }
     if ((m_updatedMask >> i) & 1 || (m_packed && m_cells[i].shown))
         DrawCellTexts(dis->pDC, dis->rcItem, i);
-    // In the playback grid the cell that Save and Print act on is framed, so the person sees
-    // which picture they take.
-    if (g_nOverlayMode == 2 && m_notices && m_notices->PlaybackCell() == i) {
-        const CRect frame(dis->rcItem);
-        dis->pDC->Draw3dRect(&frame, kSelectedFrame, kSelectedFrame);
-        const CRect inner(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
-        dis->pDC->Draw3dRect(&inner, kSelectedFrame, kSelectedFrame);
-    }
 }
 
 void CVideoDisplayDlg::DrawZoomedTexts(CDC* dc) {

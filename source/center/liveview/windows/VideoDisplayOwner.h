@@ -52,8 +52,7 @@ public:
 };
 
 // The search layout's panel as a playback cell reaches it (user-interface thread). The watermark
-// proof option and the playback cell that Save and Print act on are told to the viewers when they
-// change (CellTextPainter.h): painting asks nothing.
+// proof option is told to the viewers when it changes (CellTextPainter.h): painting asks nothing.
 class IVideoDisplaySearch {
 public:
     virtual ~IVideoDisplaySearch() = default;

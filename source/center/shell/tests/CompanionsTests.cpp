@@ -14,7 +14,10 @@
 #include "source/center/shell/Companions.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
+#include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
+
+#include <QImage>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -213,11 +216,10 @@ TEST_F(CompanionsTest, CentralWorkStartsWhenInstalledAndSaysNothingOtherwise) {
     EXPECT_TRUE(prompter.Boxes().empty());
 }
 
-// Help opens the guide beside the client with the opener; where there is no opener, or the
-// opener finds nothing on the desktop that opens the page (it ends with a failure), the guide
-// comes up in the client's own window. A missing guide, or a file the own window cannot show
-// either, is said by name instead of nothing happening.
-TEST_F(CompanionsTest, HelpOpensTheGuideWithTheOpenerOrInItsOwnWindow) {
+// Help shows the guide beside the client in the client's own window, drawn as it opens, whether
+// or not the desktop has an opener; a help file the own window cannot show goes to the opener. A
+// missing guide, or a file that neither can show, is said by name instead of nothing happening.
+TEST_F(CompanionsTest, HelpShowsTheGuideInItsOwnWindowAtOnceAndOtherFilesWithTheOpener) {
     const fs::path page = programs / shell::kHelpPage;
     prompter.AnswerMessageBox(IDOK);
     EXPECT_FALSE(shell::StartHelp(nullptr));
@@ -255,29 +257,41 @@ TEST_F(CompanionsTest, HelpOpensTheGuideWithTheOpenerOrInItsOwnWindow) {
     shell::CloseHelpWindow();
     ASSERT_EQ(shell::HelpWindow(), nullptr);
 
-    // An opener that opens the page: it is given the page, and the own window stays shut.
-    const fs::path opener = MakeProgram(installed, "xdg-open");
+    // With an opener installed, the guide still comes up in the own window at once, drawn, and the
+    // opener is not started: on a desktop without a browser it would search for seconds (this one
+    // never ends) before its failure let the window show the page.
+    const fs::path opener = MakeProgram(installed, "xdg-open", true);
     EXPECT_TRUE(shell::StartHelp(nullptr));
-    EXPECT_EQ(NextReport(), opener.string() + "|" + programs.string() + "|" + page.string());
-    // The opener has ended well once its exit is taken in; the own window stays shut.
+    EXPECT_EQ(shell::WatchedHelpOpeners(), 0);
+    ASSERT_NE(shell::HelpWindow(), nullptr);
+    EXPECT_TRUE(shell::HelpWindow()->IsWindowVisible());
+    EXPECT_EQ(fs::path(shell::HelpWindow()->GetLocation()), page);
+    {
+        // The heading and the paragraph: dark text on the page's light ground, in its upper half.
+        const QImage shown = testing_ui::Grab(*shell::HelpWindow()).convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = 0; y < shown.height() / 2; ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(dark, 40) << "the guide's words are drawn";
+    }
+    closeOwnWindow();
+
+    // A help file that only an outside viewer shows goes to the opener, in the client's folder,
+    // and the own window stays shut.
+    const fs::path compiled = programs / "guide.chm";
+    std::ofstream(compiled) << "compiled help";
+    MakeProgram(installed, "xdg-open");
+    EXPECT_TRUE(shell::OpenHelpDocument(compiled, programs, nullptr));
+    EXPECT_EQ(NextReport(), opener.string() + "|" + programs.string() + "|" + compiled.string());
     EXPECT_TRUE(Until([] { return shell::WatchedHelpOpeners() == 0; }));
     testing_ui::ProcessEvents();
     EXPECT_EQ(shell::HelpWindow(), nullptr);
     EXPECT_EQ(prompter.Boxes().size(), 1u);
 
-    // An opener that finds nothing to open the page with (as xdg-open on a desktop without a
-    // browser): the own window comes up once the opener has ended.
+    // An opener that finds nothing to open it with (as xdg-open on a desktop without a viewer of
+    // compiled help): its failure is said by name.
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" > '" << reports.string() << "'\nexit 3\n";
-    EXPECT_TRUE(shell::StartHelp(nullptr));
-    EXPECT_EQ(NextReport(), page.string());
-    ASSERT_TRUE(Until([] { return shell::HelpWindow() != nullptr; }));
-    EXPECT_EQ(fs::path(shell::HelpWindow()->GetLocation()), page);
-    EXPECT_EQ(prompter.Boxes().size(), 1u);
-    closeOwnWindow();
-
-    // A help file that only an outside viewer shows: its opener's failure is said by name.
-    const fs::path compiled = programs / "guide.chm";
-    std::ofstream(compiled) << "compiled help";
     prompter.AnswerMessageBox(IDOK);
     EXPECT_TRUE(shell::OpenHelpDocument(compiled, programs, nullptr));
     EXPECT_EQ(NextReport(), compiled.string());

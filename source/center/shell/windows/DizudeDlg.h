@@ -40,7 +40,6 @@
 #include "source/center/shell/windows/MainSliders.h"
 #include "source/center/shell/windows/MainTitle.h"
 #include "source/center/shell/windows/MainWindowIds.h"
-#include "source/center/shell/windows/PlaybackCellChoice.h"
 #include "source/center/tools/backup/windows/MainBackup.h"
 #include "source/center/tools/ptz/PtzPanel.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -86,7 +85,10 @@ extern std::string g_strImageDir;
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
-// The remote setup sheet is open. (The enlarged playback cell is PlaybackCellChoice.h's.)
+// The playback cell of the search layout that a double click enlarged, -1 for none; Save and
+// Print act on it.
+extern int g_nPlaybackCell;
+// The remote setup sheet is open.
 extern uint8_t g_bSetupSheetOpen;
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {

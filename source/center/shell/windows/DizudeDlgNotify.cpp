@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <string>
 
-CPlaybackCellChoice g_nPlaybackCell;
+int g_nPlaybackCell = -1;
 uint8_t g_bSetupSheetOpen = 0;
 
 namespace {

@@ -33,22 +33,7 @@ const CSiteSetupStore* StoreOf(int site) {
 
 } // namespace
 
-CDizudeLiveLink::CDizudeLiveLink(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_shared(std::move(shared)) {
-    // The display frames the chosen cell when it paints; a stopped playback paints nothing new, so
-    // the choice repaints the grid itself, or its frame would reach the screen only with the next
-    // picture.
-    g_nPlaybackCell.Watch([this](int cell) {
-        CPopupViewerManager& viewers = m_dlg.GetLiveView().Viewers();
-        if (viewers.Notices().PlaybackCell() == cell)
-            return;
-        viewers.Notices().SetPlaybackCell(cell);
-        viewers.RedrawAll();
-    });
-}
-
-CDizudeLiveLink::~CDizudeLiveLink() {
-    g_nPlaybackCell.Watch({});
-}
+CDizudeLiveLink::CDizudeLiveLink(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_shared(std::move(shared)) {}
 
 void CDizudeLiveLink::TellClientOptions() {
     m_dlg.GetLiveView().Viewers().Notices().SetWatermarkCheck(m_shared.config.GetWatermarkProof() != 0);

@@ -49,9 +49,7 @@ public:
         std::function<bool(const std::string&, AUTOLINK_RIGHTS&)> autoLinkRights;
     };
 
-    // The link tells the viewers each new enlarged playback cell while it lives.
     CDizudeLiveLink(CDizudeDlg& dlg, Shared shared);
-    ~CDizudeLiveLink() override;
     CDizudeLiveLink(const CDizudeLiveLink&) = delete;
     CDizudeLiveLink& operator=(const CDizudeLiveLink&) = delete;
 

@@ -35,10 +35,7 @@
 #include "testing/fakesite/LivePictures.h"
 #include "testing/fakesite/RecordedStore.h"
 
-#include <QEvent>
 #include <QImage>
-#include <QObject>
-#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -874,8 +871,7 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
 }
 
 // Stopped, a division shows the cameras it holds at once: each cell its camera's picture of the
-// minute shown, not only the one camera played before on black. The thread stays stopped there,
-// and the cell that Save and Print act on is marked.
+// minute shown, not only the one camera played before on black. The thread stays stopped there.
 TEST_F(SearchEndToEndTest, ADivisionWhileStoppedShowsEachOfItsCameras) {
     ConnectAndLogin();
     window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
@@ -905,56 +901,6 @@ TEST_F(SearchEndToEndTest, ADivisionWhileStoppedShowsEachOfItsCameras) {
         EXPECT_EQ(PlayTime().wHour, kRecordedHour);
         EXPECT_EQ(PlayTime().wMinute, minute);
     }
-
-    // The cell Save and Print act on is framed in the grid, in either division, as soon as it is
-    // chosen; the others are not, and the frame goes with the choice. The screen keeps what was
-    // last painted, and the stopped playback paints nothing new: the choice itself must paint the
-    // grid again (a grab would paint it anew and hide a missing repaint, so the repaints are
-    // counted before any grab).
-    const auto framed = [&](int cell) {
-        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
-        const CRect r = display->GetCellRect(cell);
-        const QRgb corner = image.pixel(r.left, r.top + r.Height() / 2);
-        return qRed(corner) > 200 && qGreen(corner) > 180 && qBlue(corner) < 60;
-    };
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter;
-    QWidget* surface = display->Surface().GetWidget();
-    ASSERT_NE(surface, nullptr);
-    surface->installEventFilter(&counter);
-    // Until half a second passes without a paint.
-    const auto quiet = [&] {
-        int last = -1;
-        auto since = std::chrono::steady_clock::now();
-        return Until([&] {
-            if (counter.paints != last) {
-                last = counter.paints;
-                since = std::chrono::steady_clock::now();
-            }
-            return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(500);
-        });
-    };
-    for (const auto& [button, cells] : {std::pair{QSB_DIV4, 4}, std::pair{QSB_DIV9, 9}}) {
-        SCOPED_TRACE(cells);
-        Press(*panel, button);
-        ASSERT_EQ(display->GetDivision(), cells);
-        ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
-        for (int chosen : {2, 1, -1}) {
-            SCOPED_TRACE(chosen);
-            ASSERT_TRUE(quiet());
-            const int before = counter.paints;
-            g_nPlaybackCell = chosen;
-            EXPECT_TRUE(Until([&] { return counter.paints > before; })) << "the grid is painted again";
-            EXPECT_EQ(framed(2), chosen == 2);
-            EXPECT_EQ(framed(1), chosen == 1);
-        }
-    }
-    surface->removeEventFilter(&counter);
 }
 
 // A zoomed playback cell locks the search panel's playback controls to it. Going back to the grid
