@@ -14,6 +14,7 @@
 #include "platform/base/Settings.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/base/FileKind.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/Notice.h"
@@ -243,21 +244,6 @@ void TellNotedRefusal() {
         Notify(NoticeKind::Error, text);
 }
 
-// What a store or lock file is when it is not a regular file, in a person's words.
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "it is a folder";
-    if (S_ISFIFO(mode))
-        return "it is a named pipe";
-    if (S_ISSOCK(mode))
-        return "it is a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device";
-    if (S_ISLNK(mode))
-        return "it is a symbolic link";
-    return "it is not a regular file";
-}
-
 // Opens a file of the store without waiting on it: a named pipe in its place would otherwise hold
 // the open until something writes into the pipe, and the program would hang at its start. Anything
 // but a regular file is refused (told once) and answers an invalid descriptor with errno EINVAL.
@@ -268,7 +254,7 @@ Fd OpenStoreFile(const std::string& path, int flags, struct stat& st) {
     if (::fstat(fd.Get(), &st) != 0)
         return Fd();
     if (!S_ISREG(st.st_mode)) {
-        TellRefusal(path, KindOf(st.st_mode));
+        TellRefusal(path, std::string("it is ") + NotAFileKind(st.st_mode));
         errno = EINVAL;
         return Fd();
     }

@@ -51,8 +51,10 @@ CBackupListenSocket::CBackupListenSocket(CBackupServerCore* core, SessionLimits 
     : m_core(core), m_limits(limits) {}
 
 CBackupListenSocket::~CBackupListenSocket() {
-    StopAccepting();
-    m_listening.clear();
+    // The listeners stay open until the sessions have ended: clients that connect meanwhile wait
+    // in the system's queue instead of trying again and again, which on a busy machine would take
+    // the processors the sessions need to end. The acceptors see the end within a slice.
+    StopAccepting(false);
     std::vector<std::unique_ptr<CBackupSessionSocket>> sessions;
     {
         std::lock_guard guard(m_lock);
@@ -72,6 +74,7 @@ CBackupListenSocket::~CBackupListenSocket() {
         m_reaper->WaitForEnd(plat::kInfinite);
         m_reaper.reset();
     }
+    m_listening.clear();
 }
 
 CBackupListenSocket::ListenResult CBackupListenSocket::Open(const std::string& bindAddress, uint16_t port) {
@@ -123,10 +126,11 @@ bool CBackupListenSocket::StartAccepting() {
     return started;
 }
 
-void CBackupListenSocket::StopAccepting() {
+void CBackupListenSocket::StopAccepting(bool shutListeners) {
     for (auto& listening : m_listening) {
         listening->acceptor.RequestExit();
-        listening->listener.Shutdown();
+        if (shutListeners)
+            listening->listener.Shutdown();
     }
     {
         std::lock_guard guard(m_lock);
@@ -143,7 +147,7 @@ CBackupListenSocket::ListenResult CBackupListenSocket::Rebind(const std::string&
         return ListenResult::kNowhere;
     const uint16_t port = GetPort();
     const std::string old = GetBindAddress();
-    StopAccepting();
+    StopAccepting(true);
     {
         std::lock_guard guard(m_addressLock);
         m_listening.clear(); // the port is given up first, so the new listen can take it

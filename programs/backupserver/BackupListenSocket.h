@@ -29,12 +29,10 @@ class CSessionReaperThread;
 
 class CBackupListenSocket {
 public:
-    // Connections the system holds for the acceptor. Room for more than the sessions' waiting
-    // places and more than strangers from many addresses hold at once: strangers who connect again
-    // as soon as they are pushed out would otherwise keep the queue full, and a client's connection
-    // would be turned away at the door, to try again only a second and more later, while the
-    // places could long have made way for it. A connection waiting here costs the server no thread.
-    static constexpr int kBacklog = 1024;
+    // Connections the system holds for the acceptor: it takes everything waiting at once into
+    // its door, so the queue is short; a short queue also keeps strangers who connect while the
+    // server ends waiting in their connect instead of being turned away and trying again at once.
+    static constexpr int kBacklog = 128;
 
     // Where a listen ended up.
     enum class ListenResult {
@@ -74,7 +72,8 @@ private:
     // Opens the listeners for the address (without starting them).
     ListenResult Open(const std::string& bindAddress, uint16_t port);
     bool StartAccepting();
-    void StopAccepting();
+    // Ends the acceptors; shutListeners: wakes them at once by shutting their listeners.
+    void StopAccepting(bool shutListeners);
     // A connection through the door, waiting for a place since then.
     struct Entering {
         CLoginDoor::Entered connection;

@@ -1,5 +1,6 @@
 #include "libs/filetransfer/lanmere/TransferClientInfo.h"
 
+#include "platform/base/FileKind.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/StationRoot.h"
 
@@ -16,23 +17,6 @@ namespace lanmere {
 std::filesystem::path TransferClientInfoPath() {
     return plat::ResolveBelow(plat::StationRoot(), "ConfigVFT\\CfgClientInfo.cfv");
 }
-
-namespace {
-
-// What stands in the file's place when it is not a plain file, in the operator's words.
-const char* NotAFileKind(mode_t mode) {
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "something other";
-}
-
-} // namespace
 
 ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info, std::string* why, bool ownerOnly) {
     std::memset(&info, 0, sizeof info);
@@ -58,7 +42,7 @@ ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info, std::string* why
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = named + " is " + NotAFileKind(st.st_mode) + ", not a file: it was not read";
+        problem = named + " is " + plat::NotAFileKind(st.st_mode) + ", not a file: it was not read";
         ::close(fd);
         return answer(ClientInfoRead::kDamaged);
     }
