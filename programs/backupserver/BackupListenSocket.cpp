@@ -23,6 +23,7 @@ constexpr std::chrono::milliseconds kShortestAcceptSlice{20};
 constexpr std::chrono::milliseconds kPlaceLook{5};
 // Connections taken from the system's queue at one look, so the door's reads are not held up.
 constexpr int kAcceptBurst = 256;
+constexpr size_t kLeastDoorPlaces = 16;
 // Descriptors kept for what the server opens besides its clients' connections.
 constexpr size_t kReservedDescriptors = 256;
 
@@ -200,7 +201,9 @@ size_t CBackupListenSocket::DoorPlaces() const {
         return m_limits.doorPlaces;
     const size_t open = static_cast<size_t>(limit.rlim_cur);
     const size_t doors = std::max<size_t>(1, m_listening.size());
-    return std::min(m_limits.doorPlaces, open > reserve ? (open - reserve) / doors : 0);
+    // However few descriptors there are, a few connections are still let in to log in.
+    return std::min(m_limits.doorPlaces,
+                    std::max(kLeastDoorPlaces, open > reserve ? (open - reserve) / doors : 0));
 }
 
 void CBackupListenSocket::AcceptBody(Listening& listening) {
