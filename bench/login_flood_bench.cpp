@@ -6,7 +6,10 @@
 // takes, from a fresh address each time and from the known site at the strangers' first address,
 // from the connect to the answer (goal: within 2 s, none refused or closed); last, the server's
 // end under the flood, as the end request runs it (goal: within 2 s). The baseline is the same
-// logins to the same server before the flood, in the same run.
+// logins to the same server before the flood, in the same run. Before the floods: 1,024 idle or
+// slow connections from one address and from 128 (goals: the right logins and the end within
+// 2 s), and 64 connections sending 8 MiB frames before a login (goal: the memory grows by at most
+// 64 MiB). Run it on two processors (taskset -c 0,1) for the goals' setting.
 #include "bench/BenchSupport.h"
 #include "bench/StationHome.h"
 #include "platform/base/Settings.h"
@@ -69,6 +72,17 @@ struct Logins {
     }
 };
 
+// Starts the server on any free port with the bench's password; the password stays in the settings
+// file from one run to the next.
+bool Start(CBackupServerCore& server) {
+    if (server.Start(uint16_t{0}) &&
+        (server.HasPassword() ||
+         server.ChangePassword("", kPassword, kPassword) == CServerSettings::kPasswordChanged))
+        return true;
+    std::printf("the server could not start\n");
+    return false;
+}
+
 // A fresh address for every try: 127.0.1.x, never one of the strangers'.
 std::string FreshAddress(int i) {
     return "127.0.1." + std::to_string(1 + i % 250);
@@ -79,13 +93,8 @@ void Flood(int addressCount) {
     QuietView view;
     const size_t threadsBefore = ThreadCount();
     CBackupServerCore server(&view);
-    // The password stays in the settings file from one flood to the next.
-    if (!server.Start(uint16_t{0}) ||
-        (!server.HasPassword() &&
-         server.ChangePassword("", kPassword, kPassword) != CServerSettings::kPasswordChanged)) {
-        std::printf("%d addresses: the server could not start\n", addressCount);
+    if (!Start(server))
         return;
-    }
     const uint16_t port = server.GetPort();
     const size_t serverIdle = ThreadCount() - threadsBefore;
     const int tries = bench::Pick(10, 40);
@@ -150,6 +159,88 @@ void Flood(int addressCount) {
                                         : "NO");
 }
 
+// The highest resident memory of this process so far, in bytes.
+size_t PeakResident() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    size_t kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %zu kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib * 1024;
+}
+
+// 1,024 connections that never log in, idle or sending a byte every two seconds, from one address
+// or from 128: the right logins from a fresh address and from the known site at the crowd's first
+// address, each from the connect to the answer (goal: within 2 s), and the server's end (goal:
+// within 2 s).
+void Crowd(int addressCount, bool slow) {
+    QuietView view;
+    CBackupServerCore server(&view);
+    if (!Start(server))
+        return;
+    const uint16_t port = server.GetPort();
+    const int tries = bench::Pick(5, 20);
+    Logins fresh, known;
+    known.Try("127.0.0.2", "site-7", port); // known from here on
+    const auto start = std::chrono::steady_clock::now();
+    tandrel_test::IdleCrowd crowd(port, 1024, addressCount, slow);
+    const double crowdSeconds = SecondsSince(start);
+    known = Logins();
+    for (int i = 0; i < tries; ++i) {
+        fresh.Try(FreshAddress(i), "site-9", port);
+        known.Try("127.0.0.2", "site-7", port);
+    }
+    const auto stopStart = std::chrono::steady_clock::now();
+    server.Stop();
+    const double stopSeconds = SecondsSince(stopStart);
+    std::printf("\n%zu %s connections from %d address%s (made in %.1f s)\n", crowd.Size(),
+                slow ? "slow" : "idle", addressCount, addressCount == 1 ? "" : "es", crowdSeconds);
+    fresh.Print("right login, fresh address:");
+    known.Print("known site at the crowd's address:");
+    std::printf("  the server's end: %.0f ms (goal: within 2000 ms)\n", stopSeconds * 1000);
+    std::printf("  goal met: %s\n", fresh.failed == 0 && known.failed == 0 && fresh.Most() <= 2 &&
+                                            known.Most() <= 2 && stopSeconds <= 2
+                                        ? "yes"
+                                        : "NO");
+}
+
+// 64 connections from 8 addresses that announce 8 MiB frames before any login and send them: the
+// growth of the process's highest resident memory (goal: at most 64 MiB).
+void LargeFrames() {
+    constexpr uint32_t kFrame = 8u << 20;
+    QuietView view;
+    CBackupServerCore server(&view);
+    if (!Start(server))
+        return;
+    const uint16_t port = server.GetPort();
+    std::vector<uint8_t> frame(kFrame, 0x5a);
+    std::memcpy(frame.data(), &kFrame, sizeof kFrame);
+    const size_t before = PeakResident();
+    std::vector<std::thread> senders;
+    std::atomic<int> closed{0};
+    for (int i = 0; i < 64; ++i)
+        senders.emplace_back([&, i] {
+            tandrel_test::RawClient client;
+            if (!client.ConnectFrom(("127.0.0." + std::to_string(2 + i % 8)).c_str(), port))
+                return;
+            for (int n = 0; n < 4 && client.SendRaw(frame); ++n) {
+            }
+            closed += client.WaitClosed(15000) ? 1 : 0;
+        });
+    for (auto& sender : senders)
+        sender.join();
+    const double grew = static_cast<double>(PeakResident() - before) / (1 << 20);
+    server.Stop();
+    std::printf("\n64 connections sending 8 MiB frames before a login: highest memory grew by %.0f MiB "
+                "(goal: at most 64 MiB), %d of 64 closed by the server\n",
+                grew, closed.load());
+    std::printf("  goal met: %s\n", grew <= 64 ? "yes" : "NO");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +249,10 @@ int main(int argc, char** argv) {
     plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress",
                               "127.0.0.1");
     std::printf("The backup server under floods of wrong logins (--long: longer floods, more logins)\n");
+    LargeFrames();
+    for (const bool slow : {false, true})
+        for (const int count : {1, 128})
+            Crowd(count, slow);
     for (const int count : kAddressCounts)
         Flood(count);
     return 0;

@@ -14,8 +14,10 @@
 #include "platform/base/Settings.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/base/FileKind.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
+#include "platform/base/Notice.h"
 #include "platform/base/SettingsFormat.h"
 #include "platform/base/StationRoot.h"
 #include "platform/base/UiWaitCheck.h"
@@ -42,8 +44,9 @@ using namespace settings_detail;
 constexpr const char* kStoreFileName = "settings.reg";
 constexpr const char* kLockFileName = "settings.lock";
 constexpr const char* kTempSuffix = ".tmp";
-// Anything larger is not a store we wrote (64 MiB values are written as 128 MiB of hex).
-constexpr off_t kMaxStoreFileBytes = off_t{1} << 30;
+// Anything larger is not a store we wrote: its largest value (64 MiB, written as 128 MiB of hex)
+// and room for every other key. Reading a larger file would take minutes and as much memory.
+constexpr off_t kMaxStoreFileBytes = off_t{2 * kMaxValueBytes + (16u << 20)};
 
 class Fd {
 public:
@@ -208,18 +211,76 @@ bool LockWhole(int fd, int operation) {
     }
 }
 
+// The last store file refused, told once until the store is read again: every read of a setting
+// meets the same refusal, and a person needs to hear of it once.
+std::string g_refusalTold;
+
+// A refusal to tell once the store's lock is let go: the sink may itself read settings.
+std::string g_refusalToTell;
+std::atomic<bool> g_refusalNoted{false};
+
+// Notes why a store file is not used (the caller holds g_storeLock).
+void TellRefusal(const std::string& path, const std::string& why) {
+    std::string text = "The settings file " + path + " is not read: " + why +
+                       ". The programs of this station run without its settings and change nothing in it "
+                       "until it is replaced by a regular file of the settings store.";
+    if (text == g_refusalTold)
+        return;
+    g_refusalTold = text;
+    g_refusalToTell = std::move(text);
+    g_refusalNoted.store(true);
+}
+
+// Tells the refusal noted, if any; called without g_storeLock.
+void TellNotedRefusal() {
+    if (!g_refusalNoted.exchange(false))
+        return;
+    std::string text;
+    {
+        std::lock_guard guard(g_storeLock);
+        text.swap(g_refusalToTell);
+    }
+    if (!text.empty())
+        Notify(NoticeKind::Error, text);
+}
+
+// Opens a file of the store without waiting on it: a named pipe in its place would otherwise hold
+// the open until something writes into the pipe, and the program would hang at its start. Anything
+// but a regular file is refused (told once) and answers an invalid descriptor with errno EINVAL.
+Fd OpenStoreFile(const std::string& path, int flags, struct stat& st) {
+    Fd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0600));
+    if (!fd.Valid())
+        return fd;
+    if (::fstat(fd.Get(), &st) != 0)
+        return Fd();
+    if (!S_ISREG(st.st_mode)) {
+        TellRefusal(path, std::string("it is ") + NotAFileKind(st.st_mode));
+        errno = EINVAL;
+        return Fd();
+    }
+    // Reads and locks wait as usual from here on.
+    const int status = ::fcntl(fd.Get(), F_GETFL);
+    if (status >= 0)
+        ::fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
 enum class ReadResult { Missing, Read, Failed };
 
 // Reads a whole store file into text and pins it in id.
 ReadResult ReadStoreFile(const std::string& path, bool noFollow, std::string& text, FileIdentity& id) {
     id = FileIdentity();
     text.clear();
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0)));
+    struct stat st {};
+    Fd fd = OpenStoreFile(path, O_RDONLY | (noFollow ? O_NOFOLLOW : 0), st);
     if (!fd.Valid())
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxStoreFileBytes)
+    if (st.st_size > kMaxStoreFileBytes) {
+        TellRefusal(path, "it holds " + std::to_string(st.st_size) +
+                              " bytes, more than a settings store holds (" +
+                              std::to_string(kMaxStoreFileBytes) + " bytes at most)");
         return ReadResult::Failed;
+    }
     text.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < text.size()) {
@@ -285,6 +346,7 @@ long LoadStore(const StorePaths& paths) {
         g_cache.volatileId = FileIdentity();
     }
     g_cache.valid = true;
+    g_refusalTold.clear();
     return kRegOk;
 }
 
@@ -356,22 +418,29 @@ long CommitChanges(const StorePaths& paths, const Changes& changes) {
 }
 
 // Opens the lock file; for a change it is made (with the station root) when missing.
-Fd OpenLockFile(const StorePaths& paths, bool forChange) {
+// A lock file that is there but not a regular file is refused (told once): valid false, refused
+// true.
+Fd OpenLockFile(const StorePaths& paths, bool forChange, bool& refused) {
     if (forChange) {
         std::error_code ec;
         std::filesystem::create_directories(paths.root, ec);
-        return Fd(::open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     }
-    return Fd(::open(paths.lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600));
+    struct stat st {};
+    Fd fd = OpenStoreFile(paths.lock, (forChange ? O_RDWR : O_RDONLY) | O_CREAT, st);
+    refused = !fd.Valid() && errno == EINVAL;
+    return fd;
 }
 
-template <class Reader> long ReadStore(Reader&& reader) {
+template <class Reader> long ReadStoreHeld(Reader&& reader) {
     try {
         std::lock_guard guard(g_storeLock);
         const StorePaths paths = CurrentPaths();
         // Without a lock file (a read-only or missing station root) the atomic renames still
         // give whole files; only the pairing of the two files is then not guaranteed.
-        Fd lock = OpenLockFile(paths, false);
+        bool refused = false;
+        Fd lock = OpenLockFile(paths, false, refused);
+        if (refused)
+            return kRegIoError;
         if (lock.Valid() && !LockWhole(lock.Get(), LOCK_SH))
             return kRegTimeout;
         if (const long status = LoadStore(paths); status != kRegOk)
@@ -382,11 +451,14 @@ template <class Reader> long ReadStore(Reader&& reader) {
     }
 }
 
-template <class Changer> long ChangeStore(Changer&& changer) {
+template <class Changer> long ChangeStoreHeld(Changer&& changer) {
     try {
         std::lock_guard guard(g_storeLock);
         const StorePaths paths = CurrentPaths();
-        Fd lock = OpenLockFile(paths, true);
+        bool refused = false;
+        Fd lock = OpenLockFile(paths, true, refused);
+        if (refused)
+            return kRegIoError;
         if (!lock.Valid())
             return kRegAccessDenied;
         if (!LockWhole(lock.Get(), LOCK_EX))
@@ -403,6 +475,18 @@ template <class Changer> long ChangeStore(Changer&& changer) {
         g_cache.tree.Clear();
         return kRegAccessDenied;
     }
+}
+
+template <class Reader> long ReadStore(Reader&& reader) {
+    const long status = ReadStoreHeld(std::forward<Reader>(reader));
+    TellNotedRefusal();
+    return status;
+}
+
+template <class Changer> long ChangeStore(Changer&& changer) {
+    const long status = ChangeStoreHeld(std::forward<Changer>(changer));
+    TellNotedRefusal();
+    return status;
 }
 
 // A key path split into its names; false for a path the registry would refuse.

@@ -85,6 +85,8 @@ public:
     // Listens on the address ("127.0.0.1", "0.0.0.0", ...) and port (0: any free port).
     int Listen(const std::string& bindAddress, uint16_t port, int backlog = 16);
     bool IsOpen() const { return m_fd >= 0; }
+    // The listening descriptor, for a caller that waits on it together with others (-1: closed).
+    int Fd() const { return m_fd; }
     uint16_t Port() const;
     // Waits up to timeoutMs for a connection: kNetOk with the socket filled, kNetTimeout, kNetError.
     int Accept(TcpSocket& out, uint32_t timeoutMs);

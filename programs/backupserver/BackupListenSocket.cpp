@@ -7,16 +7,25 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr std::chrono::milliseconds kLongestAcceptSlice{200};
 constexpr std::chrono::milliseconds kShortestAcceptSlice{20};
-// How often a new connection that waits for a place looks again.
+// How often a new session that waits for a place looks again.
 constexpr std::chrono::milliseconds kPlaceLook{5};
+// Connections taken from the system's queue at one look, so the door's reads are not held up.
+constexpr int kAcceptBurst = 256;
+constexpr size_t kLeastDoorPlaces = 16;
+// Descriptors kept for what the server opens besides its clients' connections.
+constexpr size_t kReservedDescriptors = 256;
 
 // The IPv4 addresses of this computer's interfaces that are up, each once.
 std::vector<std::string> LocalAddresses() {
@@ -43,8 +52,10 @@ CBackupListenSocket::CBackupListenSocket(CBackupServerCore* core, SessionLimits 
     : m_core(core), m_limits(limits) {}
 
 CBackupListenSocket::~CBackupListenSocket() {
-    StopAccepting();
-    m_listening.clear();
+    // The listeners stay open until the sessions have ended: clients that connect meanwhile wait
+    // in the system's queue instead of trying again and again, which on a busy machine would take
+    // the processors the sessions need to end. The acceptors see the end within a slice.
+    StopAccepting(false);
     std::vector<std::unique_ptr<CBackupSessionSocket>> sessions;
     {
         std::lock_guard guard(m_lock);
@@ -64,6 +75,7 @@ CBackupListenSocket::~CBackupListenSocket() {
         m_reaper->WaitForEnd(plat::kInfinite);
         m_reaper.reset();
     }
+    m_listening.clear();
 }
 
 CBackupListenSocket::ListenResult CBackupListenSocket::Open(const std::string& bindAddress, uint16_t port) {
@@ -106,6 +118,7 @@ CBackupListenSocket::ListenResult CBackupListenSocket::Create(const std::string&
 }
 
 bool CBackupListenSocket::StartAccepting() {
+    RaiseDescriptorLimit();
     bool started = true;
     for (auto& listening : m_listening) {
         Listening* l = listening.get();
@@ -114,10 +127,11 @@ bool CBackupListenSocket::StartAccepting() {
     return started;
 }
 
-void CBackupListenSocket::StopAccepting() {
+void CBackupListenSocket::StopAccepting(bool shutListeners) {
     for (auto& listening : m_listening) {
         listening->acceptor.RequestExit();
-        listening->listener.Shutdown();
+        if (shutListeners)
+            listening->listener.Shutdown();
     }
     {
         std::lock_guard guard(m_lock);
@@ -134,7 +148,7 @@ CBackupListenSocket::ListenResult CBackupListenSocket::Rebind(const std::string&
         return ListenResult::kNowhere;
     const uint16_t port = GetPort();
     const std::string old = GetBindAddress();
-    StopAccepting();
+    StopAccepting(true);
     {
         std::lock_guard guard(m_addressLock);
         m_listening.clear(); // the port is given up first, so the new listen can take it
@@ -164,34 +178,149 @@ std::vector<std::string> CBackupListenSocket::GetListenAddresses() const {
     return out;
 }
 
+void CBackupListenSocket::RaiseDescriptorLimit() const {
+    // The usual limit of 1024 descriptors would leave the doors little room: the server asks for as
+    // many as its doors and sessions may hold, within what the system allows this process.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    const rlim_t wanted = static_cast<rlim_t>(m_limits.doorPlaces * std::max<size_t>(1, m_listening.size()) +
+                                              4 * m_limits.MaxListed() + kReservedDescriptors);
+    if (limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+size_t CBackupListenSocket::DoorPlaces() const {
+    // Every session holds its socket and a file or two; the rest of the descriptors this process
+    // may open are shared among the doors of the addresses it listens on.
+    const size_t reserve = 4 * m_limits.MaxListed() + kReservedDescriptors;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return m_limits.doorPlaces;
+    const size_t open = static_cast<size_t>(limit.rlim_cur);
+    const size_t doors = std::max<size_t>(1, m_listening.size());
+    // However few descriptors there are, a few connections are still let in to log in.
+    return std::min(m_limits.doorPlaces,
+                    std::max(kLeastDoorPlaces, open > reserve ? (open - reserve) / doors : 0));
+}
+
 void CBackupListenSocket::AcceptBody(Listening& listening) {
     // The slice also paces the look at the connections whose time to log in is up.
     const auto slice = std::clamp(m_limits.loginDeadline / 2, kShortestAcceptSlice, kLongestAcceptSlice);
-    while (!listening.acceptor.ExitRequested()) {
-        // While the list is full, new connections wait in the system's queue, not in threads.
-        if (!WaitForRoom(slice)) {
-            DropLateLogins();
-            continue;
-        }
-        plat::net::TcpSocket socket;
-        const int result = listening.listener.Accept(socket, static_cast<uint32_t>(slice.count()));
+    CLoginDoor door(m_limits, DoorPlaces());
+    std::deque<Entering> entering;
+    std::vector<int> fds;
+    std::vector<pollfd> polls;
+    std::vector<bool> ready;
+    std::vector<CLoginDoor::Entered> entered;
+    std::vector<std::string> late;
+    while (!listening.acceptor.ExitRequested() && !m_stopping.load()) {
+        // While the list is full, logins stay unread at the door (which keeps taking connections
+        // in): the sessions on their way out are reaped first, and a client's login read then
+        // still finds its place within the wait.
+        const bool room = HasRoom() && entering.size() < door.Places();
+        fds.clear();
+        if (room)
+            door.Watch(fds);
+        polls.assign(1, pollfd{listening.listener.Fd(), POLLIN, 0});
+        for (const int fd : fds)
+            polls.push_back(pollfd{fd, POLLIN, 0});
+        // A session waiting for a place looks again soon: the logins in hand are answered quickly.
+        const auto wait = entering.empty() && room ? slice : kPlaceLook;
+        if (::poll(polls.data(), polls.size(), static_cast<int>(wait.count())) < 0 && errno != EINTR)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        ready.assign(fds.size(), false);
+        for (size_t i = 0; i < fds.size(); ++i)
+            ready[i] = polls[i + 1].revents != 0;
+        entered.clear();
+        late.clear();
+        if (room)
+            door.Read(ready, now, entered, late);
+        for (auto& one : entered)
+            entering.push_back({std::move(one), now});
+        ReportLate(late);
+        if (polls[0].revents != 0 && !AcceptWaiting(listening, door, now))
+            break;
+        Place(entering, std::chrono::steady_clock::now());
         DropLateLogins();
-        if (result == plat::net::kNetTimeout)
-            continue;
-        if (result != plat::net::kNetOk) {
-            if (listening.acceptor.ExitRequested() || !listening.listener.IsOpen())
-                break;
-            continue;
-        }
-        OnAccept(std::move(socket), listening);
     }
 }
 
-bool CBackupListenSocket::WaitForRoom(std::chrono::milliseconds slice) {
-    std::unique_lock lock(m_lock);
-    return m_sessionsChanged.wait_for(lock, slice, [this] {
-        return m_stopping.load() || m_sessions.size() + m_destroying < m_limits.MaxListed();
-    }) && !m_stopping.load();
+bool CBackupListenSocket::AcceptWaiting(Listening& listening, CLoginDoor& door,
+                                        std::chrono::steady_clock::time_point now) {
+    // Everything in the system's queue comes in at once: a connection waiting at the door costs
+    // no thread, and a client's login behind a crowd of strangers is read as soon as it comes.
+    for (int i = 0; i < kAcceptBurst; ++i) {
+        plat::net::TcpSocket socket;
+        const int result = listening.listener.Accept(socket, 0);
+        if (result == plat::net::kNetTimeout)
+            return true;
+        if (result != plat::net::kNetOk)
+            return !listening.acceptor.ExitRequested() && listening.listener.IsOpen();
+        door.Admit(std::move(socket), now);
+    }
+    return true;
+}
+
+void CBackupListenSocket::Place(std::deque<Entering>& entering, std::chrono::steady_clock::time_point now) {
+    // Those that waited for a place in vain are closed.
+    std::erase_if(entering, [&](const Entering& e) { return now - e.since >= m_limits.placeWait; });
+    if (entering.empty())
+        return;
+    std::lock_guard guard(m_lock);
+    // In the order they came through the door, none overtaking another: a place made for the first
+    // in line (a login answered, a stranger's wait given up) is its, not a stranger's that came
+    // after it, so a client behind a crowd of strangers gets a place within the wait.
+    while (!entering.empty()) {
+        Entering& first = entering.front();
+        if (!HasRoomLocked()) {
+            // The wait for a place starts once the list has room: until then every entry waits.
+            for (Entering& e : entering)
+                e.since = now;
+            return;
+        }
+        const std::optional<CBackupSessionSocket*> place = PlaceFor(first.connection.socket.PeerAddress());
+        if (!place)
+            return;
+        if (*place)
+            (*place)->Drop();
+        auto session = std::make_unique<CBackupSessionSocket>(
+            m_core, m_reaper.get(), std::move(first.connection.socket),
+            std::move(first.connection.firstFrame), first.connection.acceptedAt);
+        entering.pop_front();
+        CBackupSessionSocket* raw = session.get();
+        m_sessions.push_back(std::move(session));
+        if (!raw->Start())
+            m_sessions.pop_back();
+    }
+}
+
+void CBackupListenSocket::ReportLate(const std::vector<std::string>& late) {
+    if (late.empty())
+        return;
+    // Strangers that sit idle at the door come back as fast as they are closed: their lines are
+    // folded as refusals are.
+    for (const std::string& peer : late)
+        m_core->ReportRefusal(peer + " : Closed: no login within " + DeadlineText());
+}
+
+std::string CBackupListenSocket::DeadlineText() const {
+    const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(m_limits.loginDeadline);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3g seconds", seconds.count());
+    return text;
+}
+
+bool CBackupListenSocket::HasRoom() const {
+    std::lock_guard guard(m_lock);
+    return HasRoomLocked();
+}
+
+bool CBackupListenSocket::HasRoomLocked() const {
+    return m_sessions.size() + m_destroying < m_limits.MaxListed();
 }
 
 std::optional<CBackupSessionSocket*> CBackupListenSocket::PlaceFor(const std::string& address) const {
@@ -231,30 +360,6 @@ std::optional<CBackupSessionSocket*> CBackupListenSocket::PlaceFor(const std::st
     return nullptr;
 }
 
-void CBackupListenSocket::OnAccept(plat::net::TcpSocket socket, const Listening& listening) {
-    const std::string address = socket.PeerAddress();
-    const auto until = std::chrono::steady_clock::now() + m_limits.placeWait;
-    std::unique_lock lock(m_lock);
-    std::optional<CBackupSessionSocket*> place = PlaceFor(address);
-    // Every place holds on to its own: their logins in hand are answered in a moment, and then a
-    // place can be made. Meanwhile nothing else is accepted; a connection that finds no place in
-    // time is closed as it goes.
-    while (!place) {
-        if (listening.acceptor.ExitRequested() || m_stopping.load() ||
-            std::chrono::steady_clock::now() >= until)
-            return;
-        m_sessionsChanged.wait_for(lock, kPlaceLook);
-        place = PlaceFor(address);
-    }
-    if (*place)
-        (*place)->Drop();
-    auto session = std::make_unique<CBackupSessionSocket>(m_core, m_reaper.get(), std::move(socket));
-    CBackupSessionSocket* raw = session.get();
-    m_sessions.push_back(std::move(session));
-    if (!raw->Start())
-        m_sessions.pop_back();
-}
-
 void CBackupListenSocket::DropLateLogins() {
     std::vector<std::string> late;
     {
@@ -267,12 +372,8 @@ void CBackupListenSocket::DropLateLogins() {
             }
         }
     }
-    const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(m_limits.loginDeadline);
-    for (const std::string& peer : late) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.3g", seconds.count());
-        m_core->AddLogLine(peer + " : Closed: no login within " + text + " seconds");
-    }
+    for (const std::string& peer : late)
+        m_core->AddLogLine(peer + " : Closed: no login within " + DeadlineText());
 }
 
 size_t CBackupListenSocket::GetSessionCount() const {

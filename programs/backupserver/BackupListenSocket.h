@@ -8,6 +8,7 @@
 
 #include "platform/base/Thread.h"
 #include "platform/net/TcpSocket.h"
+#include "programs/backupserver/LoginDoor.h"
 #include "programs/backupserver/SessionLimits.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,12 +29,10 @@ class CSessionReaperThread;
 
 class CBackupListenSocket {
 public:
-    // Connections the system holds for the acceptor. Room for more than the sessions' waiting
-    // places and more than strangers from many addresses hold at once: strangers who connect again
-    // as soon as they are pushed out would otherwise keep the queue full, and a client's connection
-    // would be turned away at the door, to try again only a second and more later, while the
-    // places could long have made way for it. A connection waiting here costs the server no thread.
-    static constexpr int kBacklog = 1024;
+    // Connections the system holds for the acceptor: it takes everything waiting at once into
+    // its door, so the queue is short; a short queue also keeps strangers who connect while the
+    // server ends waiting in their connect instead of being turned away and trying again at once.
+    static constexpr int kBacklog = 128;
 
     // Where a listen ended up.
     enum class ListenResult {
@@ -72,11 +72,32 @@ private:
     // Opens the listeners for the address (without starting them).
     ListenResult Open(const std::string& bindAddress, uint16_t port);
     bool StartAccepting();
-    void StopAccepting();
+    // Ends the acceptors; shutListeners: wakes them at once by shutting their listeners.
+    void StopAccepting(bool shutListeners);
+    // A connection through the door, waiting for a place since then.
+    struct Entering {
+        CLoginDoor::Entered connection;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    // The acceptor: takes connections into its door, reads their logins there, and makes a
+    // session of each whose login has come, as the places allow.
     void AcceptBody(Listening& listening);
-    // Waits up to the slice until the list has room for a session (SessionLimits::MaxListed).
-    bool WaitForRoom(std::chrono::milliseconds slice);
-    void OnAccept(plat::net::TcpSocket socket, const Listening& listening);
+    // Takes what waits in the system's queue into the door; false when the listener has closed.
+    bool AcceptWaiting(Listening& listening, CLoginDoor& door, std::chrono::steady_clock::time_point now);
+    // Makes a session of each connection through the door that finds a place; closes those that
+    // waited for one in vain.
+    void Place(std::deque<Entering>& entering, std::chrono::steady_clock::time_point now);
+    // Asks the system for the descriptors the doors and sessions may need.
+    void RaiseDescriptorLimit() const;
+    // The list has room for another session (SessionLimits::MaxListed); Locked: m_lock held.
+    bool HasRoom() const;
+    bool HasRoomLocked() const;
+    // How many connections a door holds: as many as this process may open, within the limits.
+    size_t DoorPlaces() const;
+    // Tells of the connections closed at the door because their time to log in was up.
+    void ReportLate(const std::vector<std::string>& late);
+    std::string DeadlineText() const;
     // The session whose place the new connection from the address takes: null when it takes a free
     // place; nothing when no place can be made now.
     std::optional<CBackupSessionSocket*> PlaceFor(const std::string& address) const;

@@ -135,6 +135,9 @@ public:
 
     // What the sessions show.
     void AddLogLine(const std::string& text);
+    // A refusal that does not wait for the pause of a wrong password: shown, or counted into the
+    // same line shown a moment ago.
+    void ReportRefusal(const std::string& line);
     void AddSession(const SessionRow& row);
     void UpdateUpload(const SessionRow& row);
     void UpdateAviProgress(const SessionRow& row);
@@ -149,9 +152,6 @@ private:
     void ReportNoPassword();
     // Tells the log box where the server listens when it could not listen as asked.
     void ReportPartlyListening();
-    // A refusal that does not wait for the pause of a wrong password: shown, or counted into the
-    // same line shown a moment ago.
-    void ReportRefusal(const std::string& line);
     void AddLogLines(const std::vector<std::string>& lines);
 
     CBackupServerView* m_view;

@@ -17,8 +17,10 @@ constexpr size_t kReadSize = 64 * 1024;
 } // namespace
 
 CBackupSessionSocket::CBackupSessionSocket(CBackupServerCore* core, CSessionReaperThread* reaper,
-                                           plat::net::TcpSocket socket)
-    : m_core(core), m_reaper(reaper), m_socket(std::move(socket)) {
+                                           plat::net::TcpSocket socket, std::vector<uint8_t> firstFrame,
+                                           std::chrono::steady_clock::time_point acceptedAt)
+    : m_core(core), m_reaper(reaper), m_socket(std::move(socket)), m_acceptedAt(acceptedAt),
+      m_firstFrame(std::move(firstFrame)) {
     m_peerAddress = m_socket.PeerAddress();
     m_peerPort = m_socket.PeerPort();
     m_thread = std::make_unique<CBackupSessionThread>(core, this);
@@ -106,7 +108,11 @@ SessionRow CBackupSessionSocket::GetRow() const {
 
 void CBackupSessionSocket::ReaderBody() {
     std::vector<uint8_t> buffer(kReadSize);
-    while (!m_reader.ExitRequested() && !m_ended.load()) {
+    if (!m_firstFrame.empty()) {
+        OnReceive(m_firstFrame.data(), m_firstFrame.size());
+        m_firstFrame = {};
+    }
+    while (!m_reader.ExitRequested() && !m_ended.load() && !m_assembler.Broken()) {
         // A session thread that falls behind holds the reader back; the client then waits in TCP.
         if (m_receiveBuffer.GetItemCount() >= ft::kMaxPendingPayloads) {
             m_drained.Wait(kReadSliceMs);
@@ -128,6 +134,11 @@ void CBackupSessionSocket::ReaderBody() {
 
 void CBackupSessionSocket::OnReceive(const uint8_t* data, size_t size) {
     std::vector<ft::Payload> payloads;
+    // Until its client has logged in, a session takes no frame larger than a login can be, so
+    // strangers cannot make the server hold large frames for them. The client sends nothing
+    // more before the login's answer, which goes out once the session counts as logged in.
+    m_assembler.SetMaxPayload(m_thread->LoggedIn() ? ft::kMaxCommandPayload
+                                                   : SessionLimits::kMaxPayloadBeforeLogin);
     m_assembler.Feed(data, size, payloads);
     if (m_closing.load() != 0)
         return;

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 class CBackupServerCore;
 class CBackupSessionThread;
@@ -31,7 +32,11 @@ public:
     // How long the end of a session waits for its thread to finish the command in hand.
     static constexpr uint32_t kThreadEndWaitMs = 20000;
 
-    CBackupSessionSocket(CBackupServerCore* core, CSessionReaperThread* reaper, plat::net::TcpSocket socket);
+    // firstFrame: the bytes of the client's first frame, read at the door (CLoginDoor) before the
+    // session was made; acceptedAt: when the connection was accepted.
+    CBackupSessionSocket(CBackupServerCore* core, CSessionReaperThread* reaper, plat::net::TcpSocket socket,
+                         std::vector<uint8_t> firstFrame = {},
+                         std::chrono::steady_clock::time_point acceptedAt = std::chrono::steady_clock::now());
     ~CBackupSessionSocket();
     CBackupSessionSocket(const CBackupSessionSocket&) = delete;
     CBackupSessionSocket& operator=(const CBackupSessionSocket&) = delete;
@@ -101,7 +106,8 @@ private:
     SessionRow m_row;
     std::atomic<bool> m_countedBackup{false};
     std::atomic<int32_t> m_closing{0};
-    const std::chrono::steady_clock::time_point m_acceptedAt = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point m_acceptedAt;
+    std::vector<uint8_t> m_firstFrame; // handed to the reader first, then emptied
     std::atomic<int> m_loginsPending{0};
     std::atomic<LoginStage> m_loginStage{LoginStage::kNone};
     std::atomic<bool> m_refused{false};

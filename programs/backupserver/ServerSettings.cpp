@@ -32,19 +32,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-// What stands in the settings file's place when it is not a file, in the operator's words.
-const char* NotAFileKind(mode_t mode) {
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "something other";
-}
-
 } // namespace
 
 std::filesystem::path CServerSettings::FilePath() {
@@ -72,54 +59,19 @@ std::string CServerSettings::ListenAddress(bool hasPassword) {
 }
 
 bool CServerSettings::Load() {
-    const auto path = FilePath();
-    m_loadProblem.clear();
-    // A link in the file's place is not followed: the password is read only from the file the
-    // server itself writes, never from whatever another file a link points at holds. Nor does the
-    // open wait: a named pipe in the file's place would hold the server's start until something
-    // wrote into it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const bool missing = fd < 0 && errno == ENOENT;
-    if (fd < 0 && errno == ELOOP)
-        m_loadProblem = "The settings file " + path.string() + " is a link, not a file: it was not read";
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        // A pipe, folder or device is not read either: it holds no record the server wrote.
-        m_loadProblem = "The settings file " + path.string() + " is " + NotAFileKind(st.st_mode) +
-                        ", not a file: it was not read";
-        ::close(fd);
-        fd = -1;
-    }
-    bool read = false;
-    if (fd >= 0) {
-        // The client program reads the password from this file as it is (it puts it into the
-        // backup requests it sends to sites), so it stays text; a copy that others can read, as
-        // one restored from elsewhere may be, is made its owner's only before anything else.
-        if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
-            ::fchmod(fd, 0600);
-        uint8_t record[kRecordSize] = {};
-        size_t have = 0;
-        while (have < kRecordSize) {
-            const ssize_t n = ::read(fd, record + have, kRecordSize - have);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            have += static_cast<size_t>(n);
-        }
-        ::close(fd);
-        // A short file is read as far as it goes; the rest stays zero.
-        std::memcpy(m_record, record, kRecordSize);
-        read = true;
-    }
-    if (!read) {
-        std::memset(m_record, 0, kRecordSize);
-        // Only a missing file is made anew: one that exists but cannot be read (its permissions,
-        // a folder or pipe in its place) keeps what it holds instead of being replaced.
-        if (missing)
-            Save();
-    }
-    return read;
+    // The client program reads the same file through the same reader, so the two never disagree
+    // on whether it holds a password. A link in the file's place is not followed, a pipe is not
+    // waited on, and a file of any other length than the record's is not taken. The password stays
+    // text (the client program puts it into the backup requests it sends to sites); a copy that
+    // others can read, as one restored from elsewhere may be, is made its owner's only.
+    tagCFG_CLIENT_INFO info{};
+    const lanmere::ClientInfoRead read = lanmere::ReadTransferClientInfo(info, &m_loadProblem, true);
+    std::memcpy(m_record, &info, kRecordSize);
+    // Only a missing file is made anew: one that exists but cannot be taken (its permissions, a
+    // folder or pipe in its place, a wrong length) keeps what it holds instead of being replaced.
+    if (read == lanmere::ClientInfoRead::kMissing)
+        Save();
+    return read == lanmere::ClientInfoRead::kRead;
 }
 
 bool CServerSettings::Save() const {

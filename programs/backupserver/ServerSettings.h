@@ -42,10 +42,11 @@ public:
 
     CServerSettings() = default;
 
-    // Reads the record; when the file cannot be read, the zero record (empty password) is used and
-    // written. false when it could not be read. A link in the file's place is not followed, and a
-    // named pipe, folder or device is not read (nor waited on): each stays as it is, the empty
-    // password is in force, and LoadProblem says so.
+    // Reads the record through the reader the client program uses too; when the file is missing,
+    // the zero record (empty password) is used and written. false when it could not be read. A link
+    // in the file's place is not followed, a named pipe, folder or device is not read (nor waited
+    // on), and a file of another length than the record's is not taken: each stays as it is, the
+    // empty password is in force, and LoadProblem says so.
     bool Load();
     // What the last Load found wrong, in the operator's words; empty when nothing was.
     const std::string& LoadProblem() const { return m_loadProblem; }

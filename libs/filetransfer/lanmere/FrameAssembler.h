@@ -25,6 +25,9 @@ public:
     // Appends every payload the bytes complete to out. false once the stream is broken (then and
     // afterwards nothing more is given).
     bool Feed(const uint8_t* data, size_t size, std::vector<Payload>& out);
+    // The largest payload taken from the next frame whose length is read on: a receiver may hold
+    // its peer to less until it knows who the peer is.
+    void SetMaxPayload(uint32_t maxPayload) { m_maxPayload = maxPayload; }
     // Forgets a partial frame and a broken state.
     void Reset();
     bool Broken() const { return m_broken; }

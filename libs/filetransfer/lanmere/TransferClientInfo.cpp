@@ -1,5 +1,6 @@
 #include "libs/filetransfer/lanmere/TransferClientInfo.h"
 
+#include "platform/base/FileKind.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/StationRoot.h"
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,33 +18,62 @@ std::filesystem::path TransferClientInfoPath() {
     return plat::ResolveBelow(plat::StationRoot(), "ConfigVFT\\CfgClientInfo.cfv");
 }
 
-ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info) {
+ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info, std::string* why, bool ownerOnly) {
     std::memset(&info, 0, sizeof info);
-    const int fd = ::open(TransferClientInfoPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT  ? ClientInfoRead::kMissing
-               : errno == ELOOP ? ClientInfoRead::kLink
-                                : ClientInfoRead::kDamaged;
+    std::string problem;
+    const auto answer = [&](ClientInfoRead read) {
+        if (why)
+            *why = std::move(problem);
+        return read;
+    };
+    const std::filesystem::path path = TransferClientInfoPath();
+    const std::string named = "The settings file " + path.string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return answer(ClientInfoRead::kMissing);
+        if (error == ELOOP) {
+            problem = named + " is a link, not a file: it was not read";
+            return answer(ClientInfoRead::kLink);
+        }
+        problem = named + " cannot be opened (" + std::strerror(error) + "): it was not read";
+        return answer(ClientInfoRead::kDamaged);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = named + " is " + plat::NotAFileKind(st.st_mode) + ", not a file: it was not read";
+        ::close(fd);
+        return answer(ClientInfoRead::kDamaged);
+    }
+    if (ownerOnly && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
+        ::fchmod(fd, 0600);
     // One byte more than the record, to tell a longer file.
     uint8_t bytes[sizeof(tagCFG_CLIENT_INFO) + 1];
     size_t have = 0;
-    struct stat st {};
-    bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    while (plain && have < sizeof bytes) {
+    bool readable = true;
+    while (have < sizeof bytes) {
         const ssize_t n = ::read(fd, bytes + have, sizeof bytes - have);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            plain = n == 0;
+        readable = n >= 0;
+        if (n <= 0)
             break;
-        }
         have += static_cast<size_t>(n);
     }
     ::close(fd);
-    if (!plain || have != sizeof info)
-        return ClientInfoRead::kDamaged;
+    if (!readable) {
+        problem = named + " cannot be read: it was not read";
+        return answer(ClientInfoRead::kDamaged);
+    }
+    if (have != sizeof info) {
+        problem = named + " holds " +
+                  std::to_string(have > sizeof info ? static_cast<uintmax_t>(st.st_size) : have) +
+                  " bytes, not the " + std::to_string(sizeof info) + " of its record: it was not read";
+        return answer(ClientInfoRead::kDamaged);
+    }
     std::memcpy(&info, bytes, sizeof info);
-    return ClientInfoRead::kRead;
+    return answer(ClientInfoRead::kRead);
 }
 
 std::string TransferClientPassword(const tagCFG_CLIENT_INFO& info) {

@@ -28,10 +28,15 @@ enum class ClientInfoRead {
 
 // The file's path (found case-insensitively below the station root).
 std::filesystem::path TransferClientInfoPath();
-// Reads the whole record; the record stays zero unless it was read whole (kRead). The password is
-// taken only from the file the backup server writes, never from whatever another file a link in
-// its place points at holds, and a file that is no plain file (a pipe) is not waited on.
-ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info);
+// Reads the whole record: the one reader of the file for the backup server and the client, so the
+// two always agree on what the file holds. The record stays zero unless the file is a plain file
+// of exactly 44 bytes (kRead). The password is taken only from the file the backup server writes,
+// never from whatever another file a link in its place points at holds, and a file that is no
+// plain file (a pipe) is not waited on. why, when given, gets what is wrong with the file in the
+// operator's words (empty with kRead and kMissing). ownerOnly: a file found readable by others is
+// made its owner's only (the backup server, which writes it, does so).
+ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info, std::string* why = nullptr,
+                                      bool ownerOnly = false);
 // The password text of a record: bytes 0 to 7 up to the first NUL.
 std::string TransferClientPassword(const tagCFG_CLIENT_INFO& info);
 

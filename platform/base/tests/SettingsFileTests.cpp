@@ -3,6 +3,7 @@
 #include "platform/base/Settings.h"
 #include "platform/base/SettingsFormat.h"
 #include "testing/ChildProcess.h"
+#include "testing/NoticeRecorder.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,64 @@ TEST(SettingsFile, AStoreThatCannotBeReadIsReportedAndKept) {
     EXPECT_EQ(Settings::SetDword(Hive::LocalMachine, "A", "v", 1), kRegIoError);
     EXPECT_EQ(Settings::GetDword(Hive::LocalMachine, "A", "v", 3), 3u);
     EXPECT_TRUE(std::filesystem::is_directory(station.Root() / "settings.reg"));
+}
+
+// What stands in place of a store file, and what the refusal must name. A named pipe would hold
+// the open until something writes into it; a huge file would take minutes and its size in memory.
+struct OddStoreFile {
+    const char* name;
+    const char* file;
+    void (*make)(const std::filesystem::path& path);
+    std::string said;
+};
+
+constexpr uintmax_t kHugeStoreBytes = uintmax_t{900} << 20;
+
+const OddStoreFile kOddStoreFiles[] = {
+    {"pipe as the store", "settings.reg",
+     [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "it is a named pipe"},
+    {"pipe as the lock", "settings.lock",
+     [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "it is a named pipe"},
+    {"huge store", "settings.reg",
+     [](const auto& path) {
+         std::ofstream(path).put('#');
+         std::filesystem::resize_file(path, kHugeStoreBytes); // sparse: no disk taken
+     },
+     std::to_string(kHugeStoreBytes) + " bytes"},
+};
+
+TEST(SettingsFile, AStoreFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnceAndSaysWhy) {
+    for (const OddStoreFile& odd : kOddStoreFiles) {
+        SCOPED_TRACE(odd.name);
+        TempStation station;
+        const auto path = station.Root() / odd.file;
+        odd.make(path);
+        const auto kind = std::filesystem::status(path).type();
+        // In a child, so that a store that holds the read forever fails the test instead of hanging it.
+        const testing_support::ChildEnd end =
+            WaitChild(StartChild([&] {
+                          testing_support::NoticeRecorder notices;
+                          if (Settings::GetDword(Hive::LocalMachine, "A", "v", 3) != 3)
+                              return 1;
+                          if (Settings::SetDword(Hive::LocalMachine, "A", "v", 1) != kRegIoError)
+                              return 2;
+                          const auto errors = notices.Errors();
+                          // Told once, however often the store is asked, with the file and the cause.
+                          if (errors.size() != 1 || errors[0].find(path.string()) == std::string::npos ||
+                              errors[0].find(odd.said) == std::string::npos)
+                              return 3;
+                          return 0;
+                      }),
+                      std::chrono::seconds(60));
+        EXPECT_FALSE(end.timedOut);
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 0);
+        // Nothing was put in its place.
+        EXPECT_EQ(std::filesystem::status(path).type(), kind);
+        if (kind == std::filesystem::file_type::regular) {
+            EXPECT_EQ(std::filesystem::file_size(path), kHugeStoreBytes);
+        }
+    }
 }
 
 TEST(SettingsFile, ARepairedStoreIsReadAgain) {

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool whole = lanmere::ReadTransferClientInfo(info) == lanmere::ClientInfoRead::kRead;
     Require(whole == (size == sizeof info));
     CServerSettings settings;
-    Require(settings.Load() && settings.LoadProblem().empty());
+    // The server takes the file exactly when the client does.
+    Require(settings.Load() == whole && settings.LoadProblem().empty() == whole);
     Require(Bytes(file) == before);
     const std::string password = settings.GetPassword();
     Require(password.size() <= CServerSettings::kPasswordSize && password.find('\0') == std::string::npos);

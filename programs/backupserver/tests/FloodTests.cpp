@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tandrel_test;
@@ -307,4 +308,90 @@ TEST_F(WaitingLoginsTest, AFloodFromManyAddressesHoldsTheServerToItsPlacesAndThe
     EXPECT_LT(took, std::chrono::seconds(5))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     flood.Stop();
+}
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// However many strangers connect and sit idle, or drip their bytes, a client that logs in as it
+// connects gets in at once, from a fresh address and at the strangers' own, and the server ends
+// promptly. The bound is loose for a loaded machine; the connections alone used to hold a right
+// login 8 to 38 seconds.
+TEST_F(ServerTest, IdleOrSlowConnectionsByTheThousandDoNotHoldUpARightLoginNorTheEnd) {
+    constexpr double kBoundSeconds = 6;
+    const struct {
+        const char* what;
+        int addresses;
+        bool slow;
+    } cases[] = {
+        {"idle from one address", 1, false},
+        {"idle from 128 addresses", 128, false},
+        {"slow from one address", 1, true},
+        {"slow from 128 addresses", 128, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartServer();
+        // The site is known from a login before the crowd came, at the crowd's first address.
+        {
+            RawClient site;
+            ASSERT_TRUE(site.ConnectFrom("127.0.0.2", m_port));
+            ASSERT_TRUE(site.Login(kPassword, "Nightly", "site-7"));
+        }
+        IdleCrowd crowd(m_port, 1024, c.addresses, c.slow);
+        ASSERT_EQ(crowd.Size(), 1024u);
+        for (const char* from : {"127.0.1.7", "127.0.0.2"}) {
+            SCOPED_TRACE(from);
+            const auto start = std::chrono::steady_clock::now();
+            RawClient client;
+            ASSERT_TRUE(client.ConnectFrom(from, m_port));
+            EXPECT_TRUE(client.Login(kPassword, "Nightly", "site-7"));
+            EXPECT_LT(SecondsSince(start), kBoundSeconds);
+        }
+        const auto stop = std::chrono::steady_clock::now();
+        m_server->Stop();
+        EXPECT_LT(SecondsSince(stop), kBoundSeconds);
+    }
+}
+
+// Before its login a connection may send no frame larger than a login: the server closes it at the
+// frame's length instead of taking in megabytes for every stranger (8 connections sending 8 MiB
+// frames used to hold over a gigabyte). A client that has logged in still sends its large frames.
+TEST_F(ServerTest, LargeFramesBeforeALoginAreRefusedAtTheirLength) {
+    constexpr uint32_t kFrame = 8u << 20;
+    // The time to log in is long: a stranger closed only then would be closed too late.
+    StartServer([](CBackupServerCore& server) {
+        SessionLimits limits;
+        limits.loginDeadline = std::chrono::minutes(2);
+        server.SetSessionLimits(limits);
+    });
+    std::vector<std::unique_ptr<RawClient>> strangers;
+    const std::vector<uint8_t> chunk(64 * 1024, 0x5a);
+    for (int i = 0; i < 64; ++i) {
+        auto client = std::make_unique<RawClient>();
+        ASSERT_TRUE(client->ConnectFrom(("127.0.0." + std::to_string(2 + i % 8)).c_str(), m_port));
+        std::vector<uint8_t> head(4);
+        std::memcpy(head.data(), &kFrame, sizeof kFrame);
+        head.insert(head.end(), chunk.begin(), chunk.end());
+        client->SendRaw(head);
+        strangers.push_back(std::move(client));
+    }
+    // Each is closed without the rest of its frame being taken.
+    for (size_t i = 0; i < strangers.size(); ++i)
+        EXPECT_TRUE(strangers[i]->WaitClosed()) << i;
+    // A logged-in client's frame of the same length is taken: its next answer still comes.
+    RawClient site;
+    ASSERT_TRUE(site.Connect(m_port));
+    ASSERT_TRUE(site.Login(kPassword));
+    std::vector<uint8_t> large(kFrame, 0);
+    std::memcpy(large.data(), &kFrame, sizeof kFrame);
+    const ft::FT_HEADER head{ft::kMarker, ft::kCmdAviFrame};
+    std::memcpy(large.data() + 4, &head, sizeof head);
+    ASSERT_TRUE(site.SendRaw(large));
+    EXPECT_EQ(site.ReceiveCode(), ft::kRepAviNext) << "a frame with no export running";
 }

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +111,47 @@ private:
     std::atomic<uint64_t> m_refusals{0};
     std::atomic<uint64_t> m_connections{0};
     std::vector<std::thread> m_threads;
+};
+
+// Connections that never log in, held open from the addresses given in turn; a slow one sends a
+// byte of a frame's length now and then, as if its login came a byte at a time.
+class IdleCrowd {
+public:
+    IdleCrowd(uint16_t port, size_t count, int addresses, bool slow) {
+        for (size_t i = 0; i < count; ++i) {
+            auto client = std::make_unique<RawClient>();
+            const std::string from = "127.0.0." + std::to_string(2 + i % addresses);
+            if (client->ConnectFrom(from.c_str(), port))
+                m_clients.push_back(std::move(client));
+        }
+        if (slow)
+            m_dripper = std::thread([this] { Drip(); });
+    }
+    ~IdleCrowd() {
+        {
+            std::lock_guard guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_dripper.joinable())
+            m_dripper.join();
+    }
+    size_t Size() const { return m_clients.size(); }
+
+private:
+    void Drip() {
+        std::unique_lock lock(m_lock);
+        do {
+            for (auto& client : m_clients)
+                client->SendRaw({0});
+        } while (!m_wake.wait_for(lock, std::chrono::seconds(2), [this] { return m_stop; }));
+    }
+
+    std::vector<std::unique_ptr<RawClient>> m_clients;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_dripper;
 };
 
 } // namespace tandrel_test

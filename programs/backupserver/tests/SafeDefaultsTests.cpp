@@ -34,10 +34,10 @@ protected:
     void TearDown() override { server.reset(); }
     void Start() {
         server = std::make_unique<CBackupServerCore>(&view);
-        // A port free on every address, not only on 127.0.0.1: a password moves the server to
-        // all addresses on the same port, which a client socket of a test run beside (bound to
-        // 127.0.0.x) could otherwise already hold on its address.
-        ASSERT_TRUE(server->Start(testing_support::FreeTcpPort()));
+        // A port held on every address, not only on 127.0.0.1: a password moves the server to
+        // all addresses on the same port, which another program could otherwise take on one of
+        // them meanwhile.
+        ASSERT_TRUE(server->Start(heldPort.Port()));
         port = server->GetPort();
     }
     // The login answer to a client at the address, or nothing when it cannot connect there.
@@ -56,6 +56,7 @@ protected:
 
     testing_support::TempStation station;
     RecordingView view;
+    testing_support::HeldPort heldPort;
     std::unique_ptr<CBackupServerCore> server;
     uint16_t port = 0;
 };

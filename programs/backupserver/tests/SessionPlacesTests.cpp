@@ -1,6 +1,7 @@
 // The places of the backup server's sessions: connections that never log in cannot keep a client
-// with the right password out. A connection that has not logged in in time is closed; those not
-// logged in have a few places per address and never take the places of logged-in clients.
+// with the right password out. They wait at the door without a place, the busiest address's
+// oldest silent one making way when the door is full; a connection that has not logged in in time
+// is closed.
 #include "programs/backupserver/tests/ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,33 +30,36 @@ std::vector<std::unique_ptr<RawClient>> OpenIdle(size_t count, uint16_t port, co
 
 } // namespace
 
-TEST_F(ServerTest, IdleConnectionsCannotKeepOutAClientWithTheRightPassword) {
+TEST_F(ServerTest, IdleConnectionsTakeNoPlaceAndCannotKeepOutAClientWithTheRightPassword) {
     const SessionLimits limits;
     RawClient earlier;
     ASSERT_TRUE(earlier.Connect(m_port));
     ASSERT_TRUE(earlier.Login(kPassword));
-    // As many idle connections as there are places: each one beyond its address's few pushes out
-    // the oldest idle one of that address, never a logged-in client.
-    auto idle = OpenIdle(limits.maxSessions, m_port);
-    for (size_t i = 0; i + limits.maxWaitingPerAddress < idle.size(); ++i)
-        EXPECT_TRUE(idle[i]->WaitClosed()) << i;
+    // Twice as many idle connections as there are places: they wait at the door, not in places.
+    auto idle = OpenIdle(2 * limits.maxSessions, m_port);
     RawClient site;
     ASSERT_TRUE(site.Connect(m_port));
     EXPECT_TRUE(site.Login(kPassword, "Nightly", "site-7"));
     EXPECT_TRUE(StillServed(site));
     EXPECT_TRUE(StillServed(earlier));
+    EXPECT_EQ(m_server->GetSessionCount(), 2u) << "the idle ones hold no session";
 }
 
-TEST_F(ServerTest, EachAddressHasItsOwnFewWaitingPlaces) {
-    const SessionLimits limits;
-    auto other = OpenIdle(limits.maxWaitingPerAddress, m_port, "127.0.0.2");
-    auto flood = OpenIdle(2 * limits.maxWaitingPerAddress, m_port);
-    // The flood pushed out only its own address's oldest connections.
-    for (size_t i = 0; i < limits.maxWaitingPerAddress; ++i)
-        EXPECT_TRUE(flood[i]->WaitClosed()) << i;
+TEST_F(ServerTest, AFullDoorPushesOutTheOldestSilentConnectionOfTheBusiestAddress) {
+    StartServer([](CBackupServerCore& server) {
+        SessionLimits limits;
+        limits.doorPlaces = 6;
+        server.SetSessionLimits(limits);
+    });
+    auto other = OpenIdle(2, m_port, "127.0.0.2");
+    auto flood = OpenIdle(6, m_port);
+    // The door held six: the two newest of the busier address took the places of its two oldest.
+    EXPECT_TRUE(flood[0]->WaitClosed());
+    EXPECT_TRUE(flood[1]->WaitClosed());
     for (size_t i = 0; i < other.size(); ++i)
         EXPECT_TRUE(other[i]->Login(kPassword)) << i;
-    EXPECT_TRUE(flood.back()->Login(kPassword));
+    for (size_t i = 2; i < flood.size(); ++i)
+        EXPECT_TRUE(flood[i]->Login(kPassword)) << i;
 }
 
 TEST_F(ServerTest, AConnectionThatDoesNotLogInInTimeIsClosed) {

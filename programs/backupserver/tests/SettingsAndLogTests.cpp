@@ -65,6 +65,44 @@ TEST(ServerSettings, AFileOthersCanReadIsMadeTheOwnersOnlyAndKeepsItsPassword) {
     EXPECT_EQ(testing_support::TempStation::ReadFile(path), record) << "read, not rewritten";
 }
 
+// The server and the client read the one file; they must agree on every length of it, also on a
+// file padded far beyond its record (sparse, so it takes no disk).
+TEST(ServerSettings, TheServerAndTheClientAgreeOnWhatTheFileHolds) {
+    const struct {
+        const char* what;
+        uintmax_t size;
+        bool taken;
+    } cases[] = {
+        {"empty", 0, false},
+        {"one byte short", 43, false},
+        {"the record", 44, true},
+        {"one byte long", 45, false},
+        {"padded to 3 GiB", uintmax_t{3} << 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempStation station;
+        const auto path = CServerSettings::FilePath();
+        std::filesystem::create_directories(path.parent_path());
+        { std::ofstream(path, std::ios::binary) << "night"; }
+        std::filesystem::resize_file(path, c.size);
+        CServerSettings server;
+        tagCFG_CLIENT_INFO client;
+        const bool clientTook = lanmere::ReadTransferClientInfo(client) == lanmere::ClientInfoRead::kRead;
+        EXPECT_EQ(server.Load(), c.taken);
+        EXPECT_EQ(clientTook, c.taken);
+        EXPECT_EQ(server.GetPassword(), lanmere::TransferClientPassword(client));
+        EXPECT_EQ(server.HasPassword(), c.taken);
+        // A file not taken is named with its length, and kept as it is.
+        if (!c.taken) {
+            EXPECT_NE(server.LoadProblem().find("holds " + std::to_string(c.size) + " bytes"),
+                      std::string::npos)
+                << server.LoadProblem();
+        }
+        EXPECT_EQ(std::filesystem::file_size(path), c.size);
+    }
+}
+
 TEST(ServerSettings, PasswordChangeRules) {
     testing_support::TempStation station;
     CServerSettings settings;

@@ -635,8 +635,8 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
     using plat::Settings;
     EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kControlPortValue), "41234");
     EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kVideoPortValue), "41235");
-    // The backup server's, the emergency, the alarm push and the client's command port are free
-    // ones, not the defaults a station uses.
+    // The backup server's, the emergency, the alarm push and the client's command port are ports
+    // held for the station, not the defaults a station uses.
     const std::pair<const char*, uint16_t> ports[] = {
         {"backup server", plat::ReadPort(plat::PortId::CenterBackupServer)},
         {"emergency", plat::ReadPort(plat::PortId::EmergencyConnect)},
@@ -649,11 +649,13 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
         EXPECT_NE(port, plat::PortRowOf(plat::PortId::EmergencyConnect).defaultPort);
         EXPECT_NE(port, plat::PortRowOf(plat::PortId::Sirenta).defaultPort);
         EXPECT_NE(port, cmdport::kCommandPort);
+        // Held for the station's programs: no other program of this machine can take it.
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_NE(port, 0);
+        EXPECT_NE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ::close(fd);
     }
     plat::RegValue oem;

@@ -127,7 +127,8 @@ TEST_F(ServerDialogTest, WithoutAPasswordTheLogBoxSaysWhyNobodyGetsInAndThePassw
     window->DestroyWindow();
     window.reset();
     plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress", "");
-    window = std::make_unique<WatchedServerDlg>(uint16_t{0});
+    // The port held on every address: the password below moves the server to all of them on it.
+    window = std::make_unique<WatchedServerDlg>(heldPort.Port());
     ASSERT_TRUE(window->Create());
     port = window->GetServer()->GetPort();
     testing_ui::ProcessEvents();

@@ -53,8 +53,8 @@ protected:
         ui::SetApplicationTitle(CBackupServerApp::kAppName);
         plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress",
                                   "127.0.0.1");
-        // A port free on every address: a password moves the server to all addresses on it.
-        window = std::make_unique<WatchedServerDlg>(testing_support::FreeTcpPort());
+        // A port held on every address: a password moves the server to all addresses on it.
+        window = std::make_unique<WatchedServerDlg>(heldPort.Port());
         ASSERT_TRUE(window->Create());
         ASSERT_NE(window->GetServer(), nullptr);
         port = window->GetServer()->GetPort();
@@ -152,6 +152,8 @@ protected:
     }
 
     testing_support::TempStation station;
+    // Held for the server while the test runs, so no other program takes it on any address.
+    testing_support::HeldPort heldPort;
     std::unique_ptr<WatchedServerDlg> window;
     uint16_t port = 0;
 };
