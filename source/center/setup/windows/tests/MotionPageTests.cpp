@@ -739,6 +739,61 @@ TEST_F(MotionPageTest, ThePictureAreaSaysWhichCamerasPictureItLoads) {
     });
 }
 
+// How a camera's still picture fails to come: the site refuses it, never answers (the request's
+// wait runs out), or sends a frame that cannot be shown.
+enum class StillFault { Refused, Unanswered, Broken };
+struct MissingStill {
+    const char* name;
+    StillFault fault;
+};
+
+class MotionPageMissingStill : public MotionPageTest, public ::testing::WithParamInterface<MissingStill> {};
+
+// A camera whose picture does not come shows no black area without a word: the area says why,
+// white on black, once the request has ended.
+TEST_P(MotionPageMissingStill, ThePictureAreaSaysThePictureDidNotCome) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        switch (GetParam().fault) {
+        case StillFault::Refused:
+            site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
+            break;
+        case StillFault::Unanswered:
+            SetSessionWaitForTests(SessionWait::StillFrame, 300);
+            site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Drop);
+            break;
+        case StillFault::Broken:
+            site.SetHandler(SVC_STILL_REQUEST,
+                            [](fakesite::SiteConnection& link, const fakesite::ReceivedFrame&) {
+                                link.Send(SVC_STILL_FRAME, {}, std::vector<uint8_t>(64, 0x5A));
+                            });
+            break;
+        }
+        const int asked = Received(SVC_STILL_REQUEST);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        EXPECT_GT(Received(SVC_STILL_REQUEST), asked);
+        page.UpdateWindow();
+        const QImage shown = testing_ui::Grab(page).convertToFormat(QImage::Format_RGB32);
+        const QRect area(20, 20, 320, 240);
+        int white = 0, black = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                white += shown.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+                black += shown.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+            }
+        EXPECT_GT(white, 100) << "the text";
+        EXPECT_GT(white + black, area.width() * area.height() * 9 / 10) << "on black";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(MotionPage, MotionPageMissingStill,
+                         ::testing::Values(MissingStill{"Refused", StillFault::Refused},
+                                           MissingStill{"Unanswered", StillFault::Unanswered},
+                                           MissingStill{"Broken", StillFault::Broken}),
+                         [](const ::testing::TestParamInfo<MissingStill>& info) { return info.param.name; });
+
 // From its first paint the picture area says what it waits for: while the page's files come,
 // before any picture is asked for, that it loads the site's settings (white on black).
 TEST_F(MotionPageTest, ThePictureAreaSaysItLoadsTheSettingsWhileThePagesFilesCome) {
