@@ -278,6 +278,11 @@ void TcpSocket::Shutdown() {
         ::shutdown(m_fd, SHUT_RDWR);
 }
 
+void TcpSocket::ShutdownSend() {
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_WR);
+}
+
 int TcpSocket::SendAll(const void* data, size_t size, uint32_t timeoutMs) {
     if (m_fd < 0)
         return kNetError;

@@ -48,6 +48,9 @@ public:
     // Ends both directions without closing the descriptor: a receive blocked in another thread
     // returns at once. Safe to call from any thread while the socket is open.
     void Shutdown();
+    // Ends the sending direction only: the peer reads the end of the stream after the bytes sent,
+    // and this side still receives what the peer answers. A socket that is not open is left alone.
+    void ShutdownSend();
 
     // Sends every byte: kNetOk, kNetTimeout when the peer takes nothing for timeoutMs, or kNetError.
     int SendAll(const void* data, size_t size, uint32_t timeoutMs = kNoTimeout);

@@ -15,9 +15,10 @@ CommandPort::Outcome CommandPort::SendCommandText(std::string_view text, std::st
     // goes, or the attempt counts as failed.
     if (socket.SendAll(text.data(), text.size(), kAttemptTimeoutMs) != plat::net::kNetOk)
         return Outcome::NotSent;
-    // The connection stays open: the client takes the text after a pause without bytes and
-    // answers on it only when it refuses the command. Read until its line ends, it closes, or the
-    // wait is over.
+    // The text has ended: the client reads the end of the stream at once instead of waiting for
+    // a pause, takes the text and closes, or first answers on the connection when it refuses the
+    // command. Read until its line ends, it closes, or the wait is over.
+    socket.ShutdownSend();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
     char buffer[256];
     while (answer.size() < kMaxAnswer && answer.find('\n') == std::string::npos) {

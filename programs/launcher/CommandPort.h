@@ -1,6 +1,7 @@
 // The client's local command port as pexil speaks to it: one connection per command, the text
-// without terminator. The port answers only a command it refuses (a line saying why); a command it
-// takes gets no answer, and the client closes the connection once it has been silent a while.
+// without terminator, its end marked by closing the sending direction. The port answers only a
+// command it refuses (a line saying why) and closes the connection once the text has ended; a
+// command it takes gets no answer.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,9 @@ public:
     // Bounds one connect and one send, so a client that stopped taking connections cannot hold
     // pexil for ever; each try counts as failed when it runs out.
     static constexpr uint32_t kAttemptTimeoutMs = 5000;
-    // How long pexil listens for the client's answer after sending: past the pause that ends a
-    // text at the client and the close of a connection that stays silent after it. Silence until
-    // then is no refusal: the client answers nothing to a command it takes.
+    // How long pexil listens at most for the client's answer after sending: the client closes as
+    // soon as it has the end of the text, and at the latest once the connection has been silent
+    // for 3 s. Silence until then is no refusal: the client answers nothing to a command it takes.
     static constexpr uint32_t kAnswerWaitMs = 5000;
     // The longest answer read; a refusal is one line.
     static constexpr size_t kMaxAnswer = 1024;
@@ -33,8 +34,9 @@ public:
 
     uint16_t Port() const { return m_port; }
 
-    // One attempt: connect to 127.0.0.1, send every byte of the text, then listen for the answer
-    // until the client closes or kAnswerWaitMs pass. answer: the refusal's line (Refused only).
+    // One attempt: connect to 127.0.0.1, send every byte of the text and close the sending
+    // direction, then listen for the answer until the client closes or kAnswerWaitMs pass.
+    // answer: the refusal's line (Refused only).
     Outcome SendCommandText(std::string_view text, std::string& answer) const;
 
 private:

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <numeric>
 #include <thread>
@@ -107,6 +108,24 @@ TEST(TcpSocket, ShutdownWakesABlockedReceive) {
     reader.join();
     EXPECT_LE(result, kNetClosed);
     EXPECT_NE(result, kNetTimeout);
+}
+
+// Ending only the sending side: the peer reads the bytes and then the end of the stream, and its
+// answer still arrives.
+TEST(TcpSocket, ShutdownSendEndsThePeersStreamAndStillReceives) {
+    LoopbackPair pair;
+    const uint8_t sent[3] = {1, 2, 3};
+    ASSERT_EQ(pair.client.SendAll(sent, sizeof sent, 2000), kNetOk);
+    pair.client.ShutdownSend();
+    uint8_t got[3] = {};
+    ASSERT_EQ(pair.server.ReceiveExact(got, sizeof got, 20000), kNetOk);
+    EXPECT_EQ(std::memcmp(got, sent, sizeof sent), 0);
+    uint8_t b = 0;
+    EXPECT_EQ(pair.server.Receive(&b, 1, 20000), kNetClosed);
+    const uint8_t answer = 7;
+    ASSERT_EQ(pair.server.SendAll(&answer, 1, 2000), kNetOk);
+    EXPECT_EQ(pair.client.Receive(&b, 1, 20000), 1);
+    EXPECT_EQ(b, 7);
 }
 
 TEST(TcpSocket, ConnectFailuresAreReported) {

@@ -1,5 +1,6 @@
 #include "programs/launcher/tests/CommandListener.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <arpa/inet.h>
@@ -53,18 +54,31 @@ void CommandListener::Refuse(const std::string& line) {
     m_refusal = line;
 }
 
+void CommandListener::EndTextsAtCloseOnly() {
+    std::lock_guard guard(m_lock);
+    m_pauseEndsText = false;
+}
+
 bool CommandListener::HasPendingConnection() const {
     std::lock_guard guard(m_lock);
-    return !m_texts.empty();
+    return !m_served.empty();
+}
+
+std::optional<CommandListener::Served> CommandListener::ReceiveServed(int timeoutMs) {
+    std::unique_lock guard(m_lock);
+    if (!m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                            [this] { return !m_served.empty(); }))
+        return std::nullopt;
+    Served served = std::move(m_served.front());
+    m_served.pop_front();
+    return served;
 }
 
 std::optional<std::string> CommandListener::ReceiveOne(int timeoutMs) {
-    std::unique_lock guard(m_lock);
-    if (!m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return !m_texts.empty(); }))
+    std::optional<Served> served = ReceiveServed(timeoutMs);
+    if (!served)
         return std::nullopt;
-    std::string text = std::move(m_texts.front());
-    m_texts.pop_front();
-    return text;
+    return std::move(served->text);
 }
 
 void CommandListener::Serve() {
@@ -79,23 +93,41 @@ void CommandListener::Serve() {
 }
 
 void CommandListener::ServeConnection(int conn) {
-    std::string text;
+    bool pauseEndsText = true;
+    {
+        std::lock_guard guard(m_lock);
+        pauseEndsText = m_pauseEndsText;
+    }
+    Served served;
+    served.end = TextEnd::TooLong;
     char buffer[512];
-    // Each pass either takes bytes, sees the pause or the close, or gives up; the text is bounded.
-    while (text.size() <= kMaxText && !m_stop) {
+    // Each pass either takes bytes, sees the pause, the silence or the close, or gives up; the
+    // text is bounded. The stop flag is looked at between waits of at most kStopCheckMs.
+    int silentMs = 0;
+    const int endAfterMs = pauseEndsText ? kPauseMs : kSilentCloseMs;
+    while (served.text.size() <= kMaxText && !m_stop) {
         pollfd wait{conn, POLLIN, 0};
-        if (::poll(&wait, 1, kPauseMs) != 1)
+        const int ready = ::poll(&wait, 1, std::min(kStopCheckMs, endAfterMs - silentMs));
+        if (ready == 0) {
+            silentMs += std::min(kStopCheckMs, endAfterMs - silentMs);
+            if (silentMs < endAfterMs)
+                continue;
+            served.end = pauseEndsText ? TextEnd::Pause : TextEnd::Silence;
             break;
-        const ssize_t n = ::recv(conn, buffer, sizeof buffer, 0);
-        if (n <= 0)
+        }
+        const ssize_t n = ready == 1 ? ::recv(conn, buffer, sizeof buffer, 0) : -1;
+        if (n <= 0) {
+            served.end = TextEnd::PeerClosed;
             break;
-        text.append(buffer, static_cast<size_t>(n));
+        }
+        silentMs = 0;
+        served.text.append(buffer, static_cast<size_t>(n));
     }
     std::string refusal;
     {
         std::lock_guard guard(m_lock);
         refusal = m_refusal;
-        m_texts.push_back(text);
+        m_served.push_back(served);
     }
     m_changed.notify_all();
     if (!refusal.empty())

@@ -111,6 +111,22 @@ TEST_F(PexilRun, ARunningClientIsNotStartedAgain) {
     EXPECT_TRUE(ReadFakeClientStarts(m_record).empty());
 }
 
+// pexil marks the end of its text by closing its sending side: a client that ends a text only at
+// its peer's close takes it before it would close the silent connection, and its close after
+// taking it tells pexil at once that the command was taken.
+TEST_F(PexilRun, TheTextEndsAtPexilsCloseBeforeTheClientsSilenceClose) {
+    m_listener.EndTextsAtCloseOnly();
+    ASSERT_TRUE(m_listener.Listen());
+    pexil::Pexil run(Options(), [](uint32_t) {});
+
+    EXPECT_EQ(run.Run(), pexil::kExitOk);
+    const std::optional<CommandListener::Served> served = m_listener.ReceiveServed(kReceiveTimeoutMs);
+    ASSERT_TRUE(served.has_value());
+    EXPECT_EQ(served->text, kCommand);
+    EXPECT_EQ(served->end, CommandListener::TextEnd::PeerClosed);
+    EXPECT_TRUE(m_notices.Errors().empty());
+}
+
 // A running client that answers refuses the command (too many wait for it): pexil says the
 // client's words and fails, and starts nothing.
 TEST_F(PexilRun, AClientsRefusalIsToldAndFailsTheRun) {

@@ -52,9 +52,12 @@ bool CStillPreview::Take(CServiceManager* session, int camera) {
         return false;
     g_bStillPreviewTaken = 1;
     std::vector<uint8_t> frame = session->RequestStillFrame(camera);
-    if (frame.empty())
+    m_missedCamera = camera;
+    if (frame.empty()) {
+        m_miss = Miss::NotSent;
         return false;
-    ShowFrame(camera, frame, session->IsSecondGenSite());
+    }
+    m_miss = ShowFrame(camera, frame, session->IsSecondGenSite()) ? Miss::None : Miss::NotShown;
     return true;
 }
 
@@ -118,6 +121,7 @@ bool CStillPreview::ShowFrame(int camera, const std::vector<uint8_t>& frame, boo
 
 void CStillPreview::SelectCamera(int camera) {
     m_pCurrent = GetCamera(camera);
+    m_miss = Miss::None;
 }
 
 const CDibEx* CStillPreview::GetCamera(int camera) const {

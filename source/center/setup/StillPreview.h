@@ -43,7 +43,7 @@ public:
 
     // Asks the session for a still frame of camera (index 0..15; waits up to 10 s) and shows it.
     // True when the site delivered a frame, whether or not it decoded; without one the bitmaps
-    // stay as they were.
+    // stay as they were. A request that ends without a picture shown is kept (Missed).
     bool Take(CServiceManager* session, int camera);
     // Shows the frame bytes the site gave for camera (second-generation or first-generation
     // form). The frame is checked before any of its fields is read; a frame that fails the
@@ -71,6 +71,14 @@ public:
     void SetWaitingForSettings(bool waiting) { m_waitingForSettings = waiting; }
     bool WaitsForSettings() const { return m_waitingForSettings; }
 
+    // Why the last request (Take) ended without a picture shown: the site refused it, the request
+    // failed or its wait ran out (NotSent), or the frame that came could not be shown (NotShown).
+    // A picture shown or another camera chosen (SelectCamera) clears it.
+    enum class Miss : uint8_t { None, NotSent, NotShown };
+    Miss Missed() const { return m_miss; }
+    // The camera (index 0..15) of that request, or -1.
+    int MissedCamera() const { return m_miss == Miss::None ? -1 : m_missedCamera; }
+
 private:
     std::map<long, std::unique_ptr<CDecodeManager>> m_decoders; // by codec type
     std::array<std::unique_ptr<CDibEx>, 16> m_cameras;
@@ -78,4 +86,6 @@ private:
     SIZE m_picture{};
     int m_loadingCamera = -1;
     bool m_waitingForSettings = true;
+    Miss m_miss = Miss::None;
+    int m_missedCamera = -1;
 };

@@ -35,24 +35,36 @@ SIZE PictureArea(const CStillPreview& preview, bool unit360, SIZE box) {
     return size;
 }
 
+// The text the picture area says instead of a picture, or nothing: what it waits for, or why the
+// chosen camera's picture is missing.
+std::string AreaText(const CStillPreview& preview, bool pictureShown) {
+    if (preview.LoadingCamera() >= 0)
+        return LoadResStringWith(IDS_STILL_LOADING, {std::to_string(preview.LoadingCamera() + 1)});
+    if (preview.WaitsForSettings())
+        return LoadResString(IDS_SETTINGS_LOADING);
+    if (pictureShown || preview.MissedCamera() < 0)
+        return {};
+    const std::string camera = std::to_string(preview.MissedCamera() + 1);
+    return LoadResStringWith(preview.Missed() == CStillPreview::Miss::NotShown ? IDS_STILL_NOT_SHOWN
+                                                                               : IDS_STILL_NOT_SENT,
+                             {camera});
+}
+
 } // namespace
 
 bool PaintStillPreview(CDC* dc, const CStillPreview& preview, POINT origin, bool unit360, SIZE box) {
-    if (dc && (preview.LoadingCamera() >= 0 || preview.WaitsForSettings())) {
+    const CDibEx* dib = preview.GetCurrent();
+    const bool hasPicture = dib && dib->GetDimensions().cx != 0;
+    if (const std::string text = AreaText(preview, hasPicture); dc && !text.empty()) {
         const SIZE size = PictureArea(preview, unit360, box);
         CRect area(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy);
         dc->FillSolidRect(&area, kLoadingBack);
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(kLoadingText);
-        const std::string text =
-            preview.LoadingCamera() >= 0
-                ? LoadResStringWith(IDS_STILL_LOADING, {std::to_string(preview.LoadingCamera() + 1)})
-                : LoadResString(IDS_SETTINGS_LOADING);
         dc->DrawText(text, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         return false;
     }
-    const CDibEx* dib = preview.GetCurrent();
-    if (!dc || !dib || dib->GetDimensions().cx == 0)
+    if (!dc || !hasPicture)
         return false;
     SIZE size = dib->GetDimensions();
     if (unit360)

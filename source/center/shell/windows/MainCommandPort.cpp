@@ -1,9 +1,10 @@
 // The local command port: other programs of this station (the command launcher, the text-data
 // manager) ask the client to show a site live or to play a recorded moment. The port listens on
 // the loopback address only. Each connection's text is read whole as it arrives and parsed by the
-// grammar of CommandPortText.h; a form without a terminator is taken once its peer closes, no byte
-// came for kIdleMs, or it is as long as any form can be. A connection silent for kSilentCloseMs
-// is closed, so idle peers cannot hold the slots. Only one command runs at a time.
+// grammar of CommandPortText.h; a form without a terminator is taken once its peer closes (its
+// sending side or the whole connection), no byte came for kIdleMs, or it is as long as any form
+// can be. A connection silent for kSilentCloseMs is closed, so idle peers cannot hold the slots.
+// Only one command runs at a time.
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
@@ -250,9 +251,10 @@ void CMainCommandPort::HoldEndedText(int slot) {
 void CMainCommandPort::RefuseEndedText(int slot, const std::string& text) {
     ++m_refusedTexts;
     const std::string answer = LoadResStringWith(IDS_QUEUE_FULL, {std::to_string(kMaxHeldTexts)});
-    // The answer line goes to a peer that still listens (a text ended by its terminator or by
-    // the pause); one that has closed finds the refusal in the log only.
-    if (CCommandClientSocket* socket = m_apSocket[static_cast<size_t>(slot)]; socket && !socket->m_bClosed) {
+    // The answer line goes on the connection while the slot still holds it, also when the peer
+    // has ended its text by closing its sending side (it still reads). A peer gone altogether
+    // finds the refusal in the log only: the send to it fails quietly (no signal is raised).
+    if (CCommandClientSocket* socket = m_apSocket[static_cast<size_t>(slot)]) {
         const std::string line = answer + "\r\n";
         socket->Send(line.data(), static_cast<int>(line.size()));
     }

@@ -109,8 +109,8 @@ public:
     // Texts that ended while the window was busy and wait for it, in the order they came, at most
     // kMaxHeldTexts: more than any person or script hands over while the client starts or
     // connects, and still a bound on what a flood can make the window keep. A text beyond it is
-    // refused: its connection is answered with a line that says so (when its peer still listens)
-    // and the refusal is logged.
+    // refused: its connection is answered with a line that says so (a peer that has closed only
+    // its sending side still reads it) and the refusal is logged.
     static constexpr size_t kMaxHeldTexts = 256;
     static_assert(kMaxHeldTexts >= 256, "a start or a connect must never lose a command a script hands over");
     size_t HeldTexts() const { return m_heldTexts.size(); }

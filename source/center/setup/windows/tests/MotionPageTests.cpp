@@ -27,6 +27,29 @@ namespace {
 using motion_test::MotionPageTest;
 using Page = CDizudeMotionSetup;
 
+// The page's picture area: at the preview origin, the first preview's size.
+constexpr QRect kPictureArea(20, 20, 320, 240);
+
+// How many pixels of the picture area have the colour.
+int CountInPictureArea(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = kPictureArea.top(); y <= kPictureArea.bottom(); ++y)
+        for (int x = kPictureArea.left(); x <= kPictureArea.right(); ++x)
+            n += image.pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+// The picture area says something: white text on black and nothing else. Answers the text's
+// pixels.
+int ExpectTextOnBlack(const QImage& image) {
+    const int white = CountInPictureArea(image, qRgb(255, 255, 255));
+    EXPECT_GT(white, 100) << "the text";
+    EXPECT_GT(CountInPictureArea(image, qRgb(0, 0, 0)) + white,
+              kPictureArea.width() * kPictureArea.height() * 9 / 10)
+        << "on black";
+    return white;
+}
+
 } // namespace
 
 TEST_F(MotionPageTest, CameraThreeAreasDrawnAndMovedByMouseReachTheSiteByteForByte) {
@@ -701,14 +724,6 @@ TEST_F(MotionPageTest, ThePictureAreaSaysWhichCamerasPictureItLoads) {
     ConnectWithCameras();
     RunSheet([&](Page& page) {
         ASSERT_TRUE(page.IsLoaded());
-        const QRect area(20, 20, 320, 240);
-        const auto count = [&](const QImage& image, QRgb colour) {
-            int n = 0;
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x)
-                    n += image.pixel(x, y) == colour ? 1 : 0;
-            return n;
-        };
         site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Hold);
         const int asked = Received(SVC_STILL_REQUEST);
         // The page waits for the picture inside the click, its loop turning: what it shows then is
@@ -727,17 +742,61 @@ TEST_F(MotionPageTest, ThePictureAreaSaysWhichCamerasPictureItLoads) {
         ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
         site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Answer);
         ASSERT_FALSE(waiting.isNull());
-        const int white = count(waiting, qRgb(255, 255, 255));
-        EXPECT_GT(white, 100) << "the text";
-        EXPECT_GT(count(waiting, qRgb(0, 0, 0)) + white, area.width() * area.height() * 9 / 10) << "on black";
+        const int white = ExpectTextOnBlack(waiting);
 
         // The picture has come: the text is gone.
         page.UpdateWindow();
         const QImage shown = testing_ui::Grab(page).convertToFormat(QImage::Format_RGB32);
-        EXPECT_NE(shown.copy(area), waiting.copy(area));
-        EXPECT_LT(count(shown, qRgb(255, 255, 255)), white);
+        EXPECT_NE(shown.copy(kPictureArea), waiting.copy(kPictureArea));
+        EXPECT_LT(CountInPictureArea(shown, qRgb(255, 255, 255)), white);
     });
 }
+
+// How a camera's still picture fails to come: the site refuses it, never answers (the request's
+// wait runs out), or sends a frame that cannot be shown.
+enum class StillFault { Refused, Unanswered, Broken };
+struct MissingStill {
+    const char* name;
+    StillFault fault;
+};
+
+class MotionPageMissingStill : public MotionPageTest, public ::testing::WithParamInterface<MissingStill> {};
+
+// A camera whose picture does not come shows no black area without a word: the area says why,
+// white on black, once the request has ended.
+TEST_P(MotionPageMissingStill, ThePictureAreaSaysThePictureDidNotCome) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        switch (GetParam().fault) {
+        case StillFault::Refused:
+            site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
+            break;
+        case StillFault::Unanswered:
+            SetSessionWaitForTests(SessionWait::StillFrame, 300);
+            site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Drop);
+            break;
+        case StillFault::Broken:
+            site.SetHandler(SVC_STILL_REQUEST,
+                            [](fakesite::SiteConnection& link, const fakesite::ReceivedFrame&) {
+                                link.Send(SVC_STILL_FRAME, {}, std::vector<uint8_t>(64, 0x5A));
+                            });
+            break;
+        }
+        const int asked = Received(SVC_STILL_REQUEST);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        EXPECT_GT(Received(SVC_STILL_REQUEST), asked);
+        page.UpdateWindow();
+        ExpectTextOnBlack(testing_ui::Grab(page).convertToFormat(QImage::Format_RGB32));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(MotionPage, MotionPageMissingStill,
+                         ::testing::Values(MissingStill{"Refused", StillFault::Refused},
+                                           MissingStill{"Unanswered", StillFault::Unanswered},
+                                           MissingStill{"Broken", StillFault::Broken}),
+                         [](const ::testing::TestParamInfo<MissingStill>& info) { return info.param.name; });
 
 // From its first paint the picture area says what it waits for: while the page's files come,
 // before any picture is asked for, that it loads the site's settings (white on black).
@@ -776,13 +835,5 @@ TEST_F(MotionPageTest, ThePictureAreaSaysItLoadsTheSettingsWhileThePagesFilesCom
     ASSERT_GE(waiting.width(), 340);
     ASSERT_GE(waiting.height(), 260);
     EXPECT_EQ(stillsAsked, 0) << "grabbed before any picture was asked for";
-    const QRect area(20, 20, 320, 240);
-    int white = 0, black = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            white += waiting.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
-            black += waiting.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
-        }
-    EXPECT_GT(white, 100) << "the text";
-    EXPECT_GT(white + black, area.width() * area.height() * 9 / 10) << "on black";
+    ExpectTextOnBlack(waiting);
 }

@@ -1,5 +1,7 @@
 // A still picture taken from the site shows at the preview origin one pixel for one, 20 pixels
-// narrower on the 360 unit; a refused request leaves the picture on show.
+// narrower on the 360 unit; a refused request leaves the picture on show and keeps why it came
+// to nothing.
+#include "source/center/session/ServiceCodes.h"
 #include "source/center/setup/StillPreview.h"
 #include "source/center/setup/windows/StillPreviewPaint.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
@@ -122,4 +124,34 @@ TEST_F(StillPreviewPaintTest, APictureLargerThanThePagesAreaIsCutToIt) {
                 x < 320 && y < 240 ? qRgb(bgr & 0xFF, bgr >> 8 & 0xFF, bgr >> 16 & 0xFF) : qRgb(255, 0, 255);
             ASSERT_EQ(shown.pixel(20 + x, 20 + y), want) << "pixel " << x << ", " << y;
         }
+}
+
+// A request that ends without a picture keeps why, for the picture area: the site sent none, or
+// what it sent could not be shown; a picture shown or another camera chosen clears it.
+TEST_F(StillPreviewPaintTest, ARequestWithoutAPictureKeepsWhy) {
+    Connect();
+    CStillPreview preview;
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
+    EXPECT_FALSE(Take(preview, 3));
+    EXPECT_EQ(preview.Missed(), CStillPreview::Miss::NotSent);
+    EXPECT_EQ(preview.MissedCamera(), 3);
+
+    site.SetHandler(SVC_STILL_REQUEST, [](fakesite::SiteConnection& link, const fakesite::ReceivedFrame&) {
+        link.Send(SVC_STILL_FRAME, {}, std::vector<uint8_t>(64, 0x5A));
+    });
+    EXPECT_TRUE(Take(preview, 4)) << "a frame came";
+    EXPECT_EQ(preview.Missed(), CStillPreview::Miss::NotShown);
+    EXPECT_EQ(preview.MissedCamera(), 4);
+    EXPECT_EQ(preview.GetCurrent(), nullptr);
+    preview.SelectCamera(5);
+    EXPECT_EQ(preview.Missed(), CStillPreview::Miss::None);
+    EXPECT_EQ(preview.MissedCamera(), -1);
+
+    site.SetHandler(SVC_STILL_REQUEST, nullptr); // the built-in answer again: still refused
+    EXPECT_FALSE(Take(preview, 4));
+    ASSERT_EQ(preview.Missed(), CStillPreview::Miss::NotSent);
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = false; });
+    ASSERT_TRUE(Take(preview, 4));
+    EXPECT_EQ(preview.Missed(), CStillPreview::Miss::None);
+    EXPECT_NE(preview.GetCurrent(), nullptr);
 }

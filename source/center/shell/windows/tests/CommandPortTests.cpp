@@ -283,9 +283,10 @@ TEST_F(CommandPortTest, CommandsThatComeWhileASiteConnectsAreCarriedOutAfterIt) 
 }
 
 // As many commands as the port keeps come while a site connects: all are carried out after it, in
-// the order they came. One more is refused: its peer, still listening, reads why, and the log
-// says it; the kept ones run all the same.
-TEST_F(CommandPortTest, CommandsUpToTheBoundWaitInOrderAndOneMoreIsRefusedAloud) {
+// the order they came. More are refused: a peer still listening reads why, whether its text ended
+// at the pause or at the close of its sending side, and the log says it; the kept ones run all
+// the same.
+TEST_F(CommandPortTest, CommandsUpToTheBoundWaitInOrderAndMoreAreRefusedAloud) {
     constexpr size_t kKept = CMainCommandPort::kMaxHeldTexts;
     // A distinct moment per command: its minute and second count it.
     const auto moment = [](size_t n) {
@@ -294,7 +295,9 @@ TEST_F(CommandPortTest, CommandsUpToTheBoundWaitInOrderAndOneMoreIsRefusedAloud)
                       static_cast<int>(n / 60 % 60), static_cast<int>(n % 60));
         return std::string(text);
     };
-    std::string answer;
+    // The refusal each extra peer reads: one whose text ends after the pause, one that closes its
+    // sending side after its text.
+    std::string answers[2];
     window->whileConnecting = [&] {
         for (size_t n = 0; n < kKept; ++n) {
             Send("history," + moment(n));
@@ -303,26 +306,33 @@ TEST_F(CommandPortTest, CommandsUpToTheBoundWaitInOrderAndOneMoreIsRefusedAloud)
                        window->CommandPort().FindFreeSlot() == 0;
             })) << n;
         }
-        // One more, from a peer that waits for an answer: its text ends after the pause.
-        testing::internal::CaptureStderr();
-        plat::net::TcpSocket peer = Peer();
-        ASSERT_EQ(SendText(peer, "history," + moment(kKept)), plat::net::kNetOk);
-        EXPECT_TRUE(Until([&] { return window->CommandPort().RefusedTexts() == 1; }));
-        char bytes[256] = {};
-        const int got = testing_ui::OffUiThread([&] { return peer.Receive(bytes, sizeof bytes - 1, 5000); });
-        const std::string log = testing::internal::GetCapturedStderr();
-        answer.assign(bytes, got > 0 ? static_cast<size_t>(got) : 0);
-        EXPECT_NE(log.find("history," + moment(kKept)), std::string::npos) << log;
-        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+        for (size_t extra = 0; extra < 2; ++extra) {
+            const std::string text = "history," + moment(kKept + extra);
+            testing::internal::CaptureStderr();
+            plat::net::TcpSocket peer = Peer();
+            ASSERT_EQ(SendText(peer, text), plat::net::kNetOk);
+            if (extra == 1)
+                peer.ShutdownSend();
+            EXPECT_TRUE(Until([&] { return window->CommandPort().RefusedTexts() == extra + 1; })) << extra;
+            char bytes[256] = {};
+            const int got =
+                testing_ui::OffUiThread([&] { return peer.Receive(bytes, sizeof bytes - 1, 5000); });
+            const std::string log = testing::internal::GetCapturedStderr();
+            answers[extra].assign(bytes, got > 0 ? static_cast<size_t>(got) : 0);
+            EXPECT_NE(log.find(text), std::string::npos) << log;
+            EXPECT_NE(log.find("refused"), std::string::npos) << log;
+        }
         EXPECT_EQ(window->CommandPort().HeldTexts(), kKept);
         EXPECT_TRUE(window->jumps.empty()) << "carried out while the site connected";
     };
     window->Connect().ConnectListedSite(&window->listed[0]);
     ASSERT_TRUE(g_pCurSession && g_pCurSession->IsConnected());
-    EXPECT_EQ(answer, "Refused: " + std::to_string(kKept) +
-                          " commands already wait for the client to be free; send this one again later.\r\n");
+    for (const std::string& answer : answers)
+        EXPECT_EQ(answer,
+                  "Refused: " + std::to_string(kKept) +
+                      " commands already wait for the client to be free; send this one again later.\r\n");
     ASSERT_TRUE(Until([&] { return window->jumps.size() >= kKept; }, 5000));
-    ASSERT_EQ(window->jumps.size(), kKept) << "the refused one is not carried out";
+    ASSERT_EQ(window->jumps.size(), kKept) << "the refused ones are not carried out";
     for (size_t n = 0; n < kKept; ++n)
         ASSERT_EQ(window->jumps[n].first, "history," + moment(n)) << "in the order they came: " << n;
     EXPECT_EQ(window->CommandPort().HeldTexts(), 0u);
