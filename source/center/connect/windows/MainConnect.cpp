@@ -13,6 +13,7 @@
 #include "source/center/connect/windows/FavoritesDlg.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/CurrentSite.h"
@@ -66,7 +67,7 @@ CMainConnect::CMainConnect(Window& window, const Procedures& procedures, CConnec
                            CFrameQueue& liveFrames, CLocalOptionsHost& optionsHost)
     : m_window(window), m_road(road), m_notices(notices), m_playback(playback), m_siteList(siteList),
       m_liveFrames(liveFrames), m_optionsHost(optionsHost), m_procedure(procedures.procedure),
-      m_calls(procedures.calls) {
+      m_calls(procedures.calls), m_proceduresWindow(procedures.window) {
     MakeHost();
 }
 
@@ -298,7 +299,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
             }
         }
         if (g_nSiteTop >= 0)
-            m_window.RedrawViewers();
+            m_window.LiveCalls().ViewerRedrawAll();
     }
     m_window.ResetPress(Window::Button::Connect);
     m_window.SetConnecting(false);
@@ -324,11 +325,11 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
         CloseCurrentSite();
         SettleAfterSlotClosed();
     }
-    // Whatever the answer, the window takes the now current site's user and works again.
-    m_window.TakeCurrentSiteUser();
+    // Whatever the answer, the window works again (a closed slot's notice has the window take the
+    // now current site's user).
     m_window.Frame().EnableWindow(TRUE);
     m_window.Frame().Invalidate(FALSE);
-    m_window.EnableVideoWindow();
+    m_window.LiveCalls().EnableVideoWindow(true);
     m_window.ResetPress(Window::Button::Disconnect);
 }
 
@@ -372,7 +373,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
             if (!keepCurrent())
                 return; // closed meanwhile by another way
         }
-        m_window.RemoveMosaicCamera(n);
+        m_window.LiveCalls().MultiSiteRemoveCamera(n);
     }
     if (store) {
         store->ClearHwSetup();
@@ -389,7 +390,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     if (!keepCurrent() && store)
         return;
     if (g_nSiteTop == 0)
-        m_window.CloseViewers();
+        m_window.LiveCalls().ViewersCloseAll();
     CloseSiteContext();
     m_window.SetModemLineUp(false);
     m_calls.RunHangUp();
@@ -420,7 +421,6 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
         m_strSiteTitle = "SITE : " + id + "(" + name + ")";
         m_window.SetTitle(m_strSiteTitle);
     }
-    m_window.HideAuxCommandWindow();
 }
 
 void CMainConnect::SettleAfterSlotClosed() {

@@ -22,6 +22,7 @@
 
 class CFrameQueue;
 class CLocalOptionsHost;
+class CMainLiveCalls;
 class CMainConnectCalls;
 class CPlaybackPart;
 class CSecureChInfo;
@@ -44,7 +45,8 @@ public:
         // window that comes forward for an activation request.
         virtual CWnd& Frame() = 0;
         virtual CSessionMainWindow& SessionWindow() = 0;
-        // The window's buttons the connections press (as their button does), release or enable.
+        // The window's buttons the connections press (as their button does), release or enable;
+        // Close is the Close command, which leaves the search layout.
         enum class Button {
             Connect,
             Disconnect,
@@ -53,19 +55,17 @@ public:
             Search,
             Setup,
             PlayStop,
-            PlayForward
+            PlayForward,
+            Close
         };
         virtual void Press(Button button) = 0;
         virtual void ResetPress(Button button) = 0;
         virtual void EnableButton(Button button, bool enable) = 0;
         // The camera buttons (camera 0-15): the button; latched or released and its command run;
-        // every camera of the mask latched and run; enabled or disabled. A search camera button is
-        // flipped and its command run.
+        // every camera of the mask latched and run.
         virtual CSkinButton* CameraButton(int camera) = 0;
         virtual void SetCameraButton(bool on, int camera) = 0;
         virtual void LatchCameraButtons(uint16_t mask) = 0;
-        virtual void EnableCameraButton(int camera, bool enable) = 0;
-        virtual void ToggleSearchCamera(int camera) = 0;
         // The window's state: the LAN mode, the command-line connect mode, the remote setup sheet,
         // the search layout, a connect command running, the dial-up line, an alarm's connection;
         // read as it is at the call.
@@ -82,59 +82,60 @@ public:
         virtual void SetConnecting(bool connecting) = 0;
         virtual void SetModemLineUp(bool up) = 0;
         // The window in line with the current site, its not-connected look, the Connect button's
-        // face, the status bars, the title, a notice, the warning window (made when missing) and
-        // the PTZ panel's AUX command window. (After a site is adopted the window settles on its
-        // own: the SiteAdopted notice.)
+        // face, the title and a notice. (After a site is adopted the window settles on its own: the
+        // SiteAdopted notice; a closing slot's PTZ AUX command window goes on the SiteClosing one.)
         virtual void UpdateConnectionView() = 0;
         virtual void ResetIdleView() = 0;
         virtual void SetConnectedFace(bool connected) = 0;
-        virtual void ShowStatusBars(bool show) = 0;
         virtual void SetTitle(const std::string& title) = 0;
         virtual void TellWhyNothingChanged(const std::string& text) = 0;
-        virtual void ShowWarning(const std::string& text) = 0;
-        virtual void HideAuxCommandWindow() = 0;
-        // The live view: the mosaic left, back after a view of the window's own; a camera of the
-        // current site out of the mosaic; the viewers redrawn or closed; the video window takes
-        // input. (After a slot has closed the window settles on its own: the SiteClosed notice.)
+        // The live view: the mosaic left, back after a view of the window's own; the calls into the
+        // live view's objects (the mosaic's cameras, the viewers, the video window's input). (After
+        // a slot has closed the window settles on its own: the SiteClosed notice.)
         virtual bool LeaveCurrentScreen() = 0;
         virtual void ReturnToMosaic() = 0;
-        virtual void RemoveMosaicCamera(int camera) = 0;
-        virtual void RedrawViewers() = 0;
-        virtual void CloseViewers() = 0;
-        virtual void EnableVideoWindow() = 0;
-        // The current site's auto-login user and its saved camera selection; a site's text-data id.
-        virtual void TakeCurrentSiteUser() = 0;
+        virtual CMainLiveCalls& LiveCalls() = 0;
+        // The current site's saved camera selection.
         virtual void SaveCameraList() = 0;
+        // The companion program started last ends (an alarm's site is disconnected).
+        virtual void EndLastCompanion() = 0;
+        // The application's handed-over switch is taken.
+        virtual void EndSwitchRequest() = 0;
+        // The search layout at a moment (null: where it is) with the camera (0-15) chosen: the
+        // search panel's time line holds it alone while the panel is shown, else its search camera
+        // button is flipped and its command run.
+        virtual void ChooseSearchCamera(int camera, const CVTime* moment) = 0;
+    };
+
+    // What the connection procedures ask of the main window through the part's connect host, all on
+    // the window's thread: the camera buttons (camera 0-15) enabled or disabled, the status bars,
+    // the warning window (made when missing), a site's text-data id kept, the automatic connection
+    // list (whether it is on and running, a site added with the cameras of the mask), the display
+    // options a connection brought and the site of the command-line connect mode.
+    class ProceduresWindow {
+    public:
+        virtual ~ProceduresWindow() = default;
+        virtual void EnableCameraButton(int camera, bool enable) = 0;
+        virtual void ShowStatusBars(bool show) = 0;
+        virtual void ShowWarning(const std::string& text) = 0;
         virtual void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) = 0;
-        // The automatic connection list: whether it is on and running; a site added to it with
-        // the cameras of the mask.
         struct AutoConnectState {
             bool enabled = false;
             bool running = false;
         };
         virtual AutoConnectState AutoConnectNow() = 0;
         virtual void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) = 0;
-        // The companion program started last ends (an alarm's site is disconnected).
-        virtual void EndLastCompanion() = 0;
-        // The display options a connection brought.
         virtual void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) = 0;
-        // The application's command line: the handed-over switch is taken; the site of the
-        // command-line connect mode.
-        virtual void EndSwitchRequest() = 0;
         virtual void CommandLineSite(std::string& siteId, std::string& address, std::string& name) = 0;
-        // The search layout: left by the Close command; its panel shown; the play time and the
-        // panel's cameras.
-        virtual void CloseCommand() = 0;
-        virtual bool HasSearchPanel() = 0;
-        virtual void MoveSearchToTime(const CVTime& time) = 0;
-        virtual void SetSearchPanelCameras(int16_t mask) = 0;
     };
 
     // What connects a site, the window's: the connection procedures, which the part gives its
-    // connect host and windows, and the calls its commands make through them (MainConnectCalls.h).
+    // connect host and windows, the calls its commands make through them (MainConnectCalls.h) and
+    // the window as the procedures reach it.
     struct Procedures {
         CConnectProcedure& procedure;
         CMainConnectCalls& calls;
+        ProceduresWindow& window;
     };
 
     // Makes the connect host, the procedures' windows and the slots' secure-channel records. The
@@ -276,6 +277,7 @@ private:
     // reach the window through the connect host.
     CConnectProcedure& m_procedure;
     CMainConnectCalls& m_calls;
+    ProceduresWindow& m_proceduresWindow;
     std::unique_ptr<CConnectMainWindow> m_pConnectHost;
     std::unique_ptr<CConnectWindows> m_pConnectWindows;
     int m_bConnectFinished = 0;

@@ -14,6 +14,7 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/playback/PlaybackPart.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
@@ -140,7 +141,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         } else if (!m_window.Now().searchLayout) {
             m_window.MakeSiteCurrent(slot);
             m_window.UpdateConnectionView();
-            m_window.RedrawViewers();
+            m_window.LiveCalls().ViewerRedrawAll();
         }
         return;
     }
@@ -149,7 +150,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     PumpMessages(kSwitchPauseMs);
     m_window.UpdateConnectionView();
     if (g_nSiteTop >= 0)
-        m_window.RedrawViewers();
+        m_window.LiveCalls().ViewerRedrawAll();
 }
 
 void CMainConnect::CarryOutActivationRequest() {
@@ -158,7 +159,7 @@ void CMainConnect::CarryOutActivationRequest() {
         if (m_window.Now().setupSheetOpen)
             return;
         if (m_window.Now().searchLayout)
-            m_window.CloseCommand();
+            m_window.Press(Window::Button::Close);
         RequestedCamera requested{};
         const bool there = std::filesystem::exists(WorkingFile(kRequestedCameraFile));
         if (ReadRequestedCamera(requested))
@@ -195,17 +196,11 @@ void CMainConnect::CarryOutActivationRequest() {
         // the one shown would be refused and end the playback before its first picture. The date
         // fields, the calendar and the panel's day follow.
         CVTime start;
-        if (m_playback.Thread() &&
+        const bool moved =
+            m_playback.Thread() &&
             start.SetLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, local.tm_sec, 0, m_playback.TimeZone(), 1))
-            m_window.MoveSearchToTime(start);
-        if (m_window.HasSearchPanel()) {
-            // With the search panel its time line, not the buttons, holds the cameras.
-            m_playback.SetSearchCameras(0);
-            m_window.SetSearchPanelCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
-        } else {
-            m_window.ToggleSearchCamera(requested.camera - 1);
-        }
+                               local.tm_min, local.tm_sec, 0, m_playback.TimeZone(), 1);
+        m_window.ChooseSearchCamera(requested.camera - 1, moved ? &start : nullptr);
         m_window.Press(Window::Button::PlayForward);
         DeleteWorkingFile(kRequestedCameraFile);
         return;
@@ -215,7 +210,7 @@ void CMainConnect::CarryOutActivationRequest() {
         if (g_bCurrentScreen)
             m_window.Press(Window::Button::CurrentScreen);
         else if (m_window.Now().searchLayout)
-            m_window.CloseCommand();
+            m_window.Press(Window::Button::Close);
         else if (m_window.Now().setupSheetOpen)
             return;
         m_window.Press(Window::Button::Setup);

@@ -16,6 +16,7 @@
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/CurrentSite.h"
@@ -204,7 +205,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     DropFailedSlot(slot);
                 }
                 if (g_nSiteTop >= 0)
-                    m_window.RedrawViewers();
+                    m_window.LiveCalls().ViewerRedrawAll();
             }
         } else {
             m_window.SetConnecting(true);

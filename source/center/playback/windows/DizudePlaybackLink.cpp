@@ -33,9 +33,10 @@ constexpr int kDivisionCellHeight = 288;
 } // namespace
 
 CDizudePlaybackLink::CDizudePlaybackLink(CMainSearch& search, CMainSearch::Window& window,
+                                         CMainSearch::PanelWindow& panelWindow,
                                          const CMainSearch::Parts& parts)
-    : m_search(search), m_window(window), m_postTo(window.Frame()), m_parts(parts), m_display(*this),
-      m_frame(*this) {}
+    : m_search(search), m_window(window), m_panelWindow(panelWindow), m_postTo(window.Frame()),
+      m_parts(parts), m_display(*this), m_frame(*this) {}
 
 // --- CDizudeDlgPlayback: the playback thread's calls ---
 
@@ -224,7 +225,7 @@ bool CDizudePlaybackLink::PanelDisplay::IsShown() {
 }
 
 void CDizudePlaybackLink::PanelDisplay::SetFullScreen(int on) {
-    m_link.m_window.SetFullScreen(on != 0);
+    m_link.m_panelWindow.SetFullScreen(on != 0);
 }
 
 bool CDizudePlaybackLink::PanelDisplay::IsSingleCell() {
@@ -303,7 +304,7 @@ int CDizudePlaybackLink::GetSiteChannelValue() {
 }
 
 uint16_t CDizudePlaybackLink::GetSiteCamState() {
-    const int state = m_window.SiteCamState();
+    const int state = m_panelWindow.SiteCamState();
     // Without an auto-login entry every camera may be searched.
     return state < 0 ? 0xFFFF : static_cast<uint16_t>(state);
 }
@@ -366,15 +367,15 @@ void CDizudePlaybackLink::RedrawAllViewers() {
 }
 
 void CDizudePlaybackLink::StartHelp() {
-    m_window.StartHelp();
+    m_panelWindow.StartHelp();
 }
 
 void CDizudePlaybackLink::TextDataSearch(int kind) {
-    m_window.TextDataSearch(kind);
+    m_panelWindow.TextDataSearch(kind);
 }
 
 void CDizudePlaybackLink::DownloadDatabase(int kind) {
-    m_window.DownloadDatabase(kind, m_search.Panel() ? m_parts.searchPanel : &m_window.Frame());
+    m_panelWindow.DownloadDatabase(kind, m_search.Panel() ? m_parts.searchPanel : &m_window.Frame());
 }
 
 void CDizudePlaybackLink::FitPictureToVideoArea() {

@@ -21,8 +21,10 @@ class CDizudePlaybackLink : public CDizudeDlgPlayback,
                             public CSearchViewers,
                             public CSearchFacts {
 public:
-    // The search that makes it, the window as the search reaches it and what the search works on.
-    CDizudePlaybackLink(CMainSearch& search, CMainSearch::Window& window, const CMainSearch::Parts& parts);
+    // The search that makes it, the window as the search and as the search panel reach it and what
+    // the search works on.
+    CDizudePlaybackLink(CMainSearch& search, CMainSearch::Window& window,
+                        CMainSearch::PanelWindow& panelWindow, const CMainSearch::Parts& parts);
 
     // CDizudeDlgPlayback (playback threads)
     void SetPlayButtonState(int which, int state) override;
@@ -131,6 +133,7 @@ private:
 
     CMainSearch& m_search;
     CMainSearch::Window& m_window;
+    CMainSearch::PanelWindow& m_panelWindow;
     // The window the threads post to, taken once: their calls do not go through the interface.
     CWnd& m_postTo;
     CMainSearch::Parts m_parts;

@@ -32,6 +32,7 @@
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/users/windows/PumpingCall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,8 +88,9 @@ std::string RecordingCameraList(CVThreadPlay& thread, const std::string& history
 
 } // namespace
 
-CMainSearch::CMainSearch(Window& window, const Parts& parts) : m_window(window), m_parts(parts) {
-    m_parts.link = std::make_unique<CDizudePlaybackLink>(*this, m_window, m_parts);
+CMainSearch::CMainSearch(Window& window, PanelWindow& panelWindow, const Parts& parts)
+    : m_window(window), m_panelWindow(panelWindow), m_parts(parts) {
+    m_parts.link = std::make_unique<CDizudePlaybackLink>(*this, m_window, m_panelWindow, m_parts);
     // The play threads show their pictures in the live view's cells and report their times to
     // the playback part; the window only posts what a moved play time changes on its face.
     m_parts.playback.Connect(m_parts.link.get(), &m_parts.live.Viewers(),
@@ -127,7 +129,6 @@ CMainSearch::CMainSearch(Window& window, const Parts& parts) : m_window(window),
     map(IDC_SAVE_CD, [] {});
     map(IDC_SEARCH_SITE_UP, [this] { OnSearchSiteUp(); });
     map(IDC_SEARCH_SITE_DOWN, [this] { OnSearchSiteDown(); });
-    m_window.MapMessage(WM_PLAYBACK_STATE, [this](WPARAM w, LPARAM l) { return OnPlaybackState(w, l); });
 }
 
 CMainSearch::~CMainSearch() = default;
@@ -228,7 +229,7 @@ bool CMainSearch::LeaveLiveForSearch(CServiceManager* session, bool connected) {
         return false;
     if (connected) {
         bool overlay = false;
-        m_window.CallPumping([&] { overlay = session->QueryTextOverlay(); });
+        users_ui::CallPumping([&] { overlay = session->QueryTextOverlay(); });
         session->SetTextOverlayReply(overlay ? "TRUE" : "FALSE");
     }
     // A site that enforces user rights searches only with the search right of psa1.
@@ -243,7 +244,7 @@ bool CMainSearch::LeaveLiveForSearch(CServiceManager* session, bool connected) {
     // search another program asked for took the live view down itself, or came before there was
     // one (a site connected straight into the search): its Close brings the site's live view.
     if (!m_window.IsSearchLayout())
-        m_window.NoteMosaicBeforeSearch(g_bCurrentScreen != 0 || m_window.IsCarryingOutRequest());
+        m_parts.mosaicBeforeSearch = g_bCurrentScreen != 0 || m_window.IsCarryingOutRequest();
     if (g_bCurrentScreen)
         m_window.RunCommand(IDC_CURRENT_SCREEN);
     g_MosaicState.SetCurrentScreen(false);
@@ -325,7 +326,6 @@ void CMainSearch::TurnViewersToPlayback(bool popup) {
             display->ForgetPictureSizes();
             m_window.Frame().Invalidate(FALSE);
         }
-    m_window.FoldStatusPanel();
 }
 
 void CMainSearch::OpenSearchPanel(CServiceManager& session, bool popup) {
@@ -412,7 +412,7 @@ LRESULT CMainSearch::OnPlaybackState(WPARAM kind, LPARAM value) {
             const auto [phase, kindOfIndex] = PostedPair::FromWord(value);
             panel->IndexSearchProgress(phase, kindOfIndex, nullptr, nullptr, nullptr);
             if (phase == 1 && kindOfIndex == CThreadPlayCenterDizude::kProgressIdle)
-                m_window.OnPlaybackIdle();
+                m_panelWindow.OnPlaybackIdle();
         }
         break;
     default:

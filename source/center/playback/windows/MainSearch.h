@@ -69,31 +69,25 @@ public:
     // What the search needs of the main window, all on the window's thread.
     class Window : public CMainWindowCalls {
     public:
-        // The search's commands and the threads' posted work, mapped to the window.
+        // The search's commands, mapped to the window.
         virtual void MapCommands(UINT first, UINT last, std::function<void(UINT)> handler) = 0;
-        virtual void MapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) = 0;
         // The window as the search draws on it: the parent of its dialogs and message boxes, its
         // painting and its controls by id.
         virtual CWnd& Frame() = 0;
         virtual CSkinButton* GetSkinButton(int id) = 0;
-        virtual void LatchButton(int id, bool latched) = 0;
         // The layouts' placing of a control (MainWindowIds.h's ids) and a skinned button's face.
         virtual void PlaceControl(int id, int x, int y, int cx, int cy, bool show) = 0;
         virtual void ShowControl(int id, bool show) = 0;
         virtual void SetButtonFace(int id, int cellX, int cellY, int cx, int cy) = 0;
         virtual bool IsSkinned() = 0;
-        // The search layout: shown (the live camera buttons hidden) or not, its status panel
-        // folded, the camera tree told to follow it.
+        // The search layout: shown (its status panel folded, the live camera buttons hidden) or
+        // not, the camera tree told to follow it.
         virtual bool IsSearchLayout() = 0;
         virtual void ShowSearchLayout() = 0;
-        virtual void FoldStatusPanel() = 0;
         virtual void UpdateCameraTree() = 0;
         // The window's start has got as far as letting a search open.
         virtual bool IsSearchReady() = 0;
-        // Whether the mosaic ran before the search took it down, for the Close that ends it.
-        virtual void NoteMosaicBeforeSearch(bool mosaic) = 0;
-        // The search's site step: under way or not, and the site step of the window itself.
-        virtual void SetSiteSearchStep(bool stepping) = 0;
+        // The site step of the window itself.
         virtual void StepSite(bool up) = 0;
         // The connections: one under way, a handed-over request being carried out, a command-port
         // form running.
@@ -106,22 +100,27 @@ public:
         virtual int SitePsa1() = 0;
         virtual int AutoLinkPsa1(const std::string& siteId) = 0;
         virtual bool IsCameraAllowed(int camera) = 0;
-        // The current user's camera state word (negative without an auto-login entry).
-        virtual int SiteCamState() = 0;
         // The command port's find that waited for the search layout, carried out now.
         virtual void RunPendingFind(const std::string& text, const std::string& time) = 0;
-        // The live link: the audio window's owner, and the news that the site's index went idle.
+        // The live link as the audio window's owner.
         virtual liveview::IWaveOutOwner* AudioOwner() = 0;
-        virtual void OnPlaybackIdle() = 0;
         // The viewers, the display window and the popup frame, and the enlarged playback cell of
         // single-window mode (-1 for none).
         virtual CViewerCalls& LiveCalls() = 0;
         virtual int EnlargedPlaybackCell() = 0;
         virtual void SetEnlargedPlaybackCell(int cell) = 0;
-        // Runs fn on a worker while the window keeps its loop turning.
-        virtual void CallPumping(const std::function<void()>& fn) = 0;
-        // What the search panel's buttons start: the video area in full screen or not, help, the
-        // text-data manager for a kind of text data and its database's download over parent.
+    };
+
+    // What the search panel asks of the main window, on the window's thread: the news that the
+    // site's index went idle (the panel's picture controls may be reset after a step), and through
+    // the playback link the current user's camera state word (negative without an auto-login
+    // entry) and what its buttons start: the video area in full screen or not, help, the text-data
+    // manager for a kind of text data and its database's download over parent.
+    class PanelWindow {
+    public:
+        virtual ~PanelWindow() = default;
+        virtual void OnPlaybackIdle() = 0;
+        virtual int SiteCamState() = 0;
         virtual void SetFullScreen(bool on) = 0;
         virtual void StartHelp() = 0;
         virtual void TextDataSearch(int kind) = 0;
@@ -144,11 +143,16 @@ public:
         // The playback link the search makes, kept by the window so that it outlives the playback
         // part's thread, which calls it.
         std::unique_ptr<CDizudePlaybackLink>& link;
+        // Whether the mosaic ran before the search took it down, for the Close that ends it; the
+        // search's site step under way (1) or not (0), which the window's mosaic heeds.
+        bool& mosaicBeforeSearch;
+        uint8_t& siteSearchStep;
     };
 
-    // Maps the search layout's commands and the playback threads' posted work to the window, and
-    // wires the playback part once to the live view's cells.
-    CMainSearch(Window& window, const Parts& parts);
+    // Maps the search layout's commands to the window, and wires the playback part once to the live
+    // view's cells. The window maps the playback threads' posted work (WM_PLAYBACK_STATE) to
+    // OnPlaybackState.
+    CMainSearch(Window& window, PanelWindow& panelWindow, const Parts& parts);
     ~CMainSearch();
     CMainSearch(const CMainSearch&) = delete;
     CMainSearch& operator=(const CMainSearch&) = delete;
@@ -177,6 +181,8 @@ public:
     void JumpToBackupMoment(const std::string& history, int thousandths);
     // The search panel while it exists.
     CSearchPanelDlg* Panel() const;
+    // The playback threads' posted work (WM_PLAYBACK_STATE).
+    LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
 
     // A search of the local command port waiting for the Search command (the thousandths of its
     // moment, and its time-jump text), and the moment and cameras a backup's description names (the
@@ -201,7 +207,8 @@ private:
     void TurnViewersToPlayback(bool popup);
     void OpenSearchPanel(CServiceManager& session, bool popup);
     void ShowSearchControls();
-    LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
+    // A skinned button latched or released.
+    void LatchButton(int id, bool latched);
     // Date, time, speed and picture controls.
     void OnClockButton(int id); // 1201-1210
     void OnDateList();          // 1113
@@ -225,6 +232,7 @@ private:
     void OnSearchSiteDown();
     void StepSearchSite(bool up);
     Window& m_window;
+    PanelWindow& m_panelWindow;
     Parts m_parts;
     bool m_bSearchCamerasEnabled = true;
     bool m_bBackUpTools = false;

@@ -37,6 +37,11 @@ bool IsOneCameraPlayback(CVideoDisplayDlg* display) {
 
 } // namespace
 
+void CMainSearch::LatchButton(int id, bool latched) {
+    if (CSkinButton* button = m_window.GetSkinButton(id))
+        button->SetLatched(latched);
+}
+
 void CMainSearch::OnPlayButton(int id) {
     CVThreadPlay* thread = m_parts.playback.Thread();
     const int status = searchplay::PlayStatusOfButton(id);
@@ -53,8 +58,8 @@ void CMainSearch::OnPlayButton(int id) {
             if (panel && g_pPopupFrame->GetSelectedCell() != -1)
                 panel->LockForPlayback(1);
         }
-        m_window.LatchButton(IDC_BPLAY, false);
-        m_window.LatchButton(IDC_PLAY, false);
+        LatchButton(IDC_BPLAY, false);
+        LatchButton(IDC_PLAY, false);
         return;
     }
 
@@ -62,13 +67,13 @@ void CMainSearch::OnPlayButton(int id) {
         const bool forward = id == IDC_PLAY;
         const int other = forward ? IDC_BPLAY : IDC_PLAY;
         if (forward ? thread->IsPlaying() : thread->IsBackPlaying()) {
-            m_window.LatchButton(id, true);
+            LatchButton(id, true);
             return;
         }
         if (!ApplySearchCameraSelection()) {
             m_window.Frame().MessageBox(LoadResString(IDS_SELECT_SEARCH_CAMERA).c_str(), caption.c_str(),
                                         MB_OK);
-            m_window.LatchButton(id, false);
+            LatchButton(id, false);
             return;
         }
         // The zoomed cell's adjustment is taken back before the pictures move on (a picture
@@ -84,7 +89,7 @@ void CMainSearch::OnPlayButton(int id) {
             if (panel)
                 panel->CheckPlayButton(forward ? 0 : 1, 0);
         }
-        m_window.LatchButton(id, true);
+        LatchButton(id, true);
         if (panel)
             panel->CheckPlayButton(forward ? 1 : 0, 1);
         thread->SetPlayStatus(status);
@@ -112,8 +117,8 @@ void CMainSearch::OnPlayButton(int id) {
         return;
     }
     OnResetPicture();
-    m_window.LatchButton(IDC_BPLAY, false);
-    m_window.LatchButton(IDC_PLAY, false);
+    LatchButton(IDC_BPLAY, false);
+    LatchButton(IDC_PLAY, false);
     if (id == IDC_STEP_BACK)
         if (CWnd* b = m_window.Frame().GetDlgItem(id))
             b->EnableWindow(TRUE);
@@ -170,8 +175,8 @@ bool CMainSearch::SetSearchCameras(int16_t mask) {
         panel->GetSearchCtrl().SetSelectedCamera(bits, TRUE);
     else
         for (int n = 0; n < 16; ++n)
-            m_window.LatchButton(IDC_SEARCH_CAMERA_FIRST + n, (bits >> n & 1u) != 0);
-    m_window.LatchButton(IDC_ALL_SEARCH_CAMERAS, bits == 0xFFFF);
+            LatchButton(IDC_SEARCH_CAMERA_FIRST + n, (bits >> n & 1u) != 0);
+    LatchButton(IDC_ALL_SEARCH_CAMERAS, bits == 0xFFFF);
     m_parts.playback.SetFixedDivisionCameras(15);
     return ApplySearchCameraSelection();
 }
@@ -181,7 +186,7 @@ void CMainSearch::OnSearchCameraButton(int n) {
         return;
     const int id = IDC_SEARCH_CAMERA_FIRST + n;
     if (!m_window.IsCameraAllowed(n)) {
-        m_window.LatchButton(id, false);
+        LatchButton(id, false);
         return;
     }
     CSkinButton* button = m_window.GetSkinButton(id);
@@ -191,7 +196,7 @@ void CMainSearch::OnSearchCameraButton(int n) {
         if (const std::string refusal =
                 CameraCellsRefusal(std::popcount(m_parts.playback.SearchCameras()) + 1);
             !refusal.empty()) {
-            m_window.LatchButton(id, false);
+            LatchButton(id, false);
             button->Invalidate(FALSE);
             const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
             m_window.Frame().MessageBox(refusal.c_str(), caption.c_str(), MB_OK);
@@ -206,7 +211,7 @@ void CMainSearch::OnSearchCameraButton(int n) {
     if (Panel() && IsOneCameraPlayback(m_parts.live.DisplayWindow()))
         for (int other = 0; other < 16; ++other)
             if (other != n)
-                m_window.LatchButton(IDC_SEARCH_CAMERA_FIRST + other, false);
+                LatchButton(IDC_SEARCH_CAMERA_FIRST + other, false);
     m_parts.playback.SetSearchCameras(0);
     ApplySearchCameraSelection();
     if (CSearchPanelDlg* panel = Panel()) {

@@ -76,7 +76,7 @@ void CMainSearch::StepSearchSite(bool up) {
     const int own = up ? IDC_SEARCH_SITE_UP : IDC_SEARCH_SITE_DOWN;
     if (CWnd* b = m_window.Frame().GetDlgItem(own))
         b->EnableWindow(FALSE);
-    m_window.SetSiteSearchStep(true);
+    m_parts.siteSearchStep = 1;
     if (m_window.IsSearchLayout()) {
         // Down stops in any case; Up only a running playback.
         CVThreadPlay* thread = m_parts.playback.Thread();
@@ -88,14 +88,14 @@ void CMainSearch::StepSearchSite(bool up) {
     }
     if (m_window.IsCommandRunning()) {
         // The command port opens the search itself.
-        m_window.SetSiteSearchStep(false);
+        m_parts.siteSearchStep = 0;
         if (CWnd* b = m_window.Frame().GetDlgItem(own))
             b->EnableWindow(TRUE);
         return;
     }
     m_window.StepSite(up);
     OnSearch();
-    m_window.SetSiteSearchStep(false);
+    m_parts.siteSearchStep = 0;
     if (CWnd* b = m_window.Frame().GetDlgItem(own))
         b->EnableWindow(TRUE);
 }

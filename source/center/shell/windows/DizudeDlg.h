@@ -405,10 +405,11 @@ protected:
     // answerers are kept together, made before their parts and gone after them all ---
     std::vector<std::unique_ptr<CMainWindowCalls>> m_partWindows;
     CMainWindowNotices m_Notices; // what happens to the sites and the layout, told to subscribers
-    // The connections' answerer settles the window after a site is adopted and after a slot closed
-    // (DizudeDlgConnect.cpp).
+    // The connections' answerer settles the window after a site is adopted and after a slot closed,
+    // and hides the PTZ AUX command window as a slot closes (DizudeDlgConnect.cpp).
     std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted>> m_pConnectAdoptions;
     std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed>> m_pConnectSettles;
+    std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosing>> m_pConnectClosings;
     template <class Answerer> Answerer& KeepPartWindow(std::unique_ptr<Answerer> window);
     template <class PartInterface> class PartWindow;
     template <class PartInterface> class PtzWindow;

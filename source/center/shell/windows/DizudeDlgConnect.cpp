@@ -15,13 +15,16 @@
 namespace {
 
 // The window's buttons the connections name, in CMainConnect::Window::Button's order.
-constexpr int kConnectButtonIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_FAVORITES, IDC_CURRENT_SCREEN,
-                                     IDC_SEARCH,  IDC_SETUP,      IDC_PLAY_STOP, IDC_PLAY_FIRST + 2};
+constexpr int kConnectButtonIds[] = {IDC_CONNECT,        IDC_DISCONNECT,     IDC_FAVORITES,
+                                     IDC_CURRENT_SCREEN, IDC_SEARCH,         IDC_SETUP,
+                                     IDC_PLAY_STOP,      IDC_PLAY_FIRST + 2, IDC_MAIN_CLOSE};
 
 } // namespace
 
 class CDizudeDlg::ConnectWindow : public CDizudeDlg::PartWindow<CMainConnect::Window>,
+                                  public CMainConnect::ProceduresWindow,
                                   public CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted>,
+                                  public CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosing>,
                                   public CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosed> {
 public:
     using PartWindow::PartWindow;
@@ -45,12 +48,6 @@ public:
     void EnableCameraButton(int camera, bool enable) override {
         if (CWnd* w = m_dlg.GetDlgItem(IDC_CAMERA_FIRST + camera))
             w->EnableWindow(enable ? TRUE : FALSE);
-    }
-    void ToggleSearchCamera(int camera) override {
-        const int id = IDC_SEARCH_CAMERA_FIRST + camera;
-        if (CSkinButton* b = m_dlg.GetSkinButton(id))
-            b->SetLatched(!b->IsLatched());
-        m_dlg.RunCommand(id);
     }
     State Now() override {
         return {m_dlg.IsLanMode(),
@@ -84,17 +81,9 @@ public:
         warning->ShowWindow(SW_SHOW);
         warning->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
-    void HideAuxCommandWindow() override {
-        if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
-            m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
-    }
     bool LeaveCurrentScreen() override { return m_dlg.LeaveCurrentScreen(); }
     void ReturnToMosaic() override { m_dlg.ReturnToMosaic(); }
-    void RemoveMosaicCamera(int camera) override { m_dlg.LiveCalls().MultiSiteRemoveCamera(camera); }
-    void RedrawViewers() override { m_dlg.LiveCalls().ViewerRedrawAll(); }
-    void CloseViewers() override { m_dlg.LiveCalls().ViewersCloseAll(); }
-    void EnableVideoWindow() override { m_dlg.LiveCalls().EnableVideoWindow(true); }
-    void TakeCurrentSiteUser() override { m_dlg.TakeCurrentSiteUser(); }
+    CMainLiveCalls& LiveCalls() override { return m_dlg.LiveCalls(); }
     void SaveCameraList() override { m_dlg.SaveCameraList(); }
     void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
         m_dlg.SiteList().SaveQtxSiteId(siteId, qtxId);
@@ -126,12 +115,28 @@ public:
             name = field(2);
         }
     }
-    void CloseCommand() override { m_dlg.OnCloseCommand(); }
-    bool HasSearchPanel() override { return m_dlg.GetSearchPanelDlg() != nullptr; }
-    void MoveSearchToTime(const CVTime& time) override { m_dlg.Search().MoveSearchToTime(time); }
-    void SetSearchPanelCameras(int16_t mask) override { m_dlg.Search().SetSearchCameras(mask); }
+    void ChooseSearchCamera(int camera, const CVTime* moment) override {
+        // The window's play time moves first: the panel's day and the date fields follow it.
+        if (moment)
+            m_dlg.Search().MoveSearchToTime(*moment);
+        if (m_dlg.GetSearchPanelDlg()) {
+            // With the search panel its time line, not the buttons, holds the cameras.
+            m_dlg.m_Playback.SetSearchCameras(0);
+            m_dlg.Search().SetSearchCameras(static_cast<int16_t>(1u << camera));
+            return;
+        }
+        const int id = IDC_SEARCH_CAMERA_FIRST + camera;
+        if (CSkinButton* b = m_dlg.GetSkinButton(id))
+            b->SetLatched(!b->IsLatched());
+        m_dlg.RunCommand(id);
+    }
 
     void Hear(const CMainWindowNotices::SiteAdopted& adopted) override { m_dlg.SettleAfterConnect(adopted); }
+    // A closing slot's PTZ panel takes its AUX command window with it.
+    void Hear(const CMainWindowNotices::SiteClosing&) override {
+        if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
+            m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    }
 
     // The window brought in line after a slot closed, by hand or lost alike: with no site left the
     // live pictures end (the slot's close gave the window its not-connected look); with the
@@ -178,14 +183,16 @@ void CDizudeDlg::MakeConnect() {
         m_Notices, window);
     m_pConnectSettles =
         std::make_unique<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed>>(m_Notices, window);
+    m_pConnectClosings = std::make_unique<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosing>>(
+        m_Notices, window);
     if (!m_pConnectCalls) {
         m_pOwnConnectCalls =
             std::make_unique<CMainConnectCalls>(m_ConnectProcedure, m_SiteList.Sites(), m_AutoLink.List());
         m_pConnectCalls = m_pOwnConnectCalls.get();
     }
     m_pConnect = std::make_unique<CMainConnect>(
-        window, CMainConnect::Procedures{m_ConnectProcedure, *m_pConnectCalls}, m_ConnectRoad, m_Notices,
-        m_Playback, m_listSites, m_LiveView.FrameQueue(), *m_pOptionsLink);
+        window, CMainConnect::Procedures{m_ConnectProcedure, *m_pConnectCalls, window}, m_ConnectRoad,
+        m_Notices, m_Playback, m_listSites, m_LiveView.FrameQueue(), *m_pOptionsLink);
     MapCommand(IDC_CONNECT, [this] { m_pConnect->OnConnect(); });
     MapCommand(IDC_DISCONNECT, [this] { m_pConnect->OnDisconnect(); });
     MapCommand(IDC_FAVORITES, [this] { m_pConnect->OnFavorites(); });

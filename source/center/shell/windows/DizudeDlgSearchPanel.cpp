@@ -11,19 +11,16 @@
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
 
-class CDizudeDlg::SearchWindow : public CDizudeDlg::PartWindow<CMainSearch::Window> {
+class CDizudeDlg::SearchWindow : public CDizudeDlg::PartWindow<CMainSearch::Window>,
+                                 public CMainSearch::PanelWindow {
 public:
     using PartWindow::PartWindow;
 
     void MapCommands(UINT first, UINT last, std::function<void(UINT)> handler) override {
         m_dlg.MapCommandRange(first, last, std::move(handler));
     }
-    void MapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) override {
-        m_dlg.MapMessage(message, std::move(handler));
-    }
     CWnd& Frame() override { return m_dlg; }
     CSkinButton* GetSkinButton(int id) override { return m_dlg.GetSkinButton(id); }
-    void LatchButton(int id, bool latched) override { m_dlg.LatchButton(id, latched); }
     void PlaceControl(int id, int x, int y, int cx, int cy, bool show) override {
         m_dlg.PlaceControl(id, x, y, cx, cy, show);
     }
@@ -34,18 +31,14 @@ public:
     bool IsSkinned() override { return m_dlg.IsSkinned() != FALSE; }
     bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
     void ShowSearchLayout() override {
-        m_dlg.ShowCameraButtons(FALSE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
-        m_dlg.ShowSearchLayout(TRUE);
-    }
-    void FoldStatusPanel() override {
         m_dlg.m_bPanelOpen = 0;
         m_dlg.m_bPanelShown = 0;
         m_dlg.m_nPanelSlide = 0;
+        m_dlg.ShowCameraButtons(FALSE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
+        m_dlg.ShowSearchLayout(TRUE);
     }
     void UpdateCameraTree() override { m_dlg.PostCameraTreeUpdate(1); }
     bool IsSearchReady() override { return m_dlg.m_bSearchReady != 0; }
-    void NoteMosaicBeforeSearch(bool mosaic) override { m_dlg.m_bMosaicBeforeSearch = mosaic; }
-    void SetSiteSearchStep(bool stepping) override { m_dlg.m_bSiteSearchStep = stepping ? 1 : 0; }
     void StepSite(bool up) override {
         if (up)
             m_dlg.OnSiteUp();
@@ -71,7 +64,6 @@ public:
     CViewerCalls& LiveCalls() override { return m_dlg.LiveCalls(); }
     int EnlargedPlaybackCell() override { return g_nPlaybackCell; }
     void SetEnlargedPlaybackCell(int cell) override { g_nPlaybackCell = cell; }
-    void CallPumping(const std::function<void()>& fn) override { CDizudeDlg::CallPumping(fn); }
     void SetFullScreen(bool on) override { m_dlg.SetFullScreen(on); }
     void StartHelp() override { shell::StartHelp(&m_dlg); }
     void TextDataSearch(int kind) override { m_dlg.LaunchTextDataSearch(kind); }
@@ -81,8 +73,12 @@ public:
 void CDizudeDlg::MakeSearch() {
     auto& window = KeepPartWindow(std::make_unique<SearchWindow>(*this));
     m_pSearch = std::make_unique<CMainSearch>(
-        window, CMainSearch::Parts{m_Playback, m_LiveView, Sliders(), m_ClientConfig, m_nAudioPlaySwitch,
-                                   m_pAudioOut, m_pSearchPanel, m_strRecordCameras, m_pPlaybackLink});
+        window, window,
+        CMainSearch::Parts{m_Playback, m_LiveView, Sliders(), m_ClientConfig, m_nAudioPlaySwitch, m_pAudioOut,
+                           m_pSearchPanel, m_strRecordCameras, m_pPlaybackLink, m_bMosaicBeforeSearch,
+                           m_bSiteSearchStep});
+    MapMessage(CMainSearch::WM_PLAYBACK_STATE,
+               [this](WPARAM w, LPARAM l) { return m_pSearch->OnPlaybackState(w, l); });
 }
 
 CSearchPanelDlg* CDizudeDlg::GetSearchPanelDlg() const {
