@@ -1,5 +1,6 @@
-// What the real-display tests share: a command's output, the wait for what a step causes, and the
-// test program's start on the X server of the run.
+// What the real-display tests share: a command's output, the wait for what a step causes, the end
+// of a program they started, its windows found by title, a box's words copied as a person copies
+// them, screen grabs, and the test program's start on the X server of the run.
 #pragma once
 
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <utility>
 
@@ -51,6 +53,20 @@ inline bool Until(const std::function<bool()>& done, Clock::duration limit,
             return false;
         std::this_thread::sleep_for(every);
     }
+}
+
+// A child's exit code once it has ended within the time (-1 for a signal); code keeps it, so the
+// child is reaped once.
+inline std::optional<int> Reaped(pid_t pid, std::optional<int>& code, Clock::duration limit) {
+    Until(
+        [&] {
+            int status = 0;
+            if (!code && ::waitpid(pid, &status, WNOHANG) == pid)
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return code.has_value();
+        },
+        limit);
+    return code;
 }
 
 // The visible windows of the process with exactly that title.

@@ -106,17 +106,7 @@ public:
     const fs::path& Folder() const { return m_folder; }
 
     // The client's exit code once it has ended within the time (-1 for a signal).
-    std::optional<int> Ended(Clock::duration limit) {
-        Until(
-            [&] {
-                int status = 0;
-                if (!m_code && ::waitpid(m_client, &status, WNOHANG) == m_client)
-                    m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return m_code.has_value();
-            },
-            limit);
-        return m_code;
-    }
+    std::optional<int> Ended(Clock::duration limit) { return e2e::Reaped(m_client, m_code, limit); }
 
 private:
     fs::path m_folder;
