@@ -1,18 +1,28 @@
-// What the real-display tests share: a command's output, the wait for what a step causes, and the
-// test program's start on the X server of the run.
+// What the real-display tests share: a command's output, the wait for what a step causes, the end
+// of a program they started, its windows found by title, a box's words copied as a person copies
+// them, screen grabs, and the test program's start on the X server of the run.
 #pragma once
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <utility>
 
 namespace e2e {
 
@@ -43,6 +53,78 @@ inline bool Until(const std::function<bool()>& done, Clock::duration limit,
             return false;
         std::this_thread::sleep_for(every);
     }
+}
+
+// A child's exit code once it has ended within the time (-1 for a signal); code keeps it, so the
+// child is reaped once.
+inline std::optional<int> Reaped(pid_t pid, std::optional<int>& code, Clock::duration limit) {
+    Until(
+        [&] {
+            int status = 0;
+            if (!code && ::waitpid(pid, &status, WNOHANG) == pid)
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return code.has_value();
+        },
+        limit);
+    return code;
+}
+
+// The visible windows of the process with exactly that title.
+inline std::set<std::string> WindowsTitled(pid_t pid, const std::string& title) {
+    std::set<std::string> ids;
+    std::istringstream found(Output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                    " --name '^" + title + "$' 2>/dev/null"));
+    for (std::string id; std::getline(found, id);)
+        if (!id.empty())
+            ids.insert(id);
+    return ids;
+}
+
+// The window's upper left corner on the screen.
+inline std::pair<int, int> Corner(const std::string& id) {
+    int x = 0, y = 0;
+    std::istringstream info(Output("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("X=", 0) == 0)
+            x = std::atoi(line.c_str() + 2);
+        else if (line.rfind("Y=", 0) == 0)
+            y = std::atoi(line.c_str() + 2);
+    }
+    return {x, y};
+}
+
+// Gives the window the keyboard as a person does: a click on its top left margin, clear of its
+// buttons.
+inline void Focus(const std::string& id) {
+    const auto [x, y] = Corner(id);
+    Output("xdotool mousemove " + std::to_string(x + 6) + " " + std::to_string(y + 6) +
+           " click 1 2>/dev/null");
+    Output("xdotool windowfocus --sync " + id + " 2>/dev/null");
+}
+
+// The box's words as a person copies them (Ctrl+C: caption, text and buttons between rules); empty
+// when the clipboard never holds a box captioned so.
+inline std::string CopiedWords(const std::string& id, const std::string& caption) {
+    QGuiApplication::clipboard()->clear();
+    Focus(id);
+    Output("xdotool key ctrl+c 2>/dev/null");
+    std::string text;
+    const bool copied = Until(
+        [&] {
+            QCoreApplication::processEvents();
+            text = QGuiApplication::clipboard()->text().toStdString();
+            return text.find("---\n" + caption + "\n---") != std::string::npos;
+        },
+        std::chrono::seconds(15));
+    return copied ? text : std::string();
+}
+
+// A grab of the whole screen, saved in the folder under the name.
+inline std::filesystem::path Grab(const std::filesystem::path& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (name + ".png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()));
+    return file;
 }
 
 // Runs the tests. Grabs and the clipboard go through Qt on the X server of the run; without one the

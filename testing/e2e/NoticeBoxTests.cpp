@@ -47,65 +47,12 @@ constexpr const char* kPortChangeText = "Zuzera Change Port Request";
 constexpr const char* kProductTitle = "Pentrix Dizude";
 constexpr uint16_t kCameras = 0x0007;
 
+using e2e::CopiedWords;
+using e2e::Focus;
+using e2e::Grab;
 using e2e::Output;
 using e2e::Until;
-
-// The visible windows of the process with exactly that title.
-std::set<std::string> WindowsTitled(pid_t pid, const std::string& title) {
-    std::set<std::string> ids;
-    std::istringstream found(Output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                    " --name '^" + title + "$' 2>/dev/null"));
-    for (std::string id; std::getline(found, id);)
-        if (!id.empty())
-            ids.insert(id);
-    return ids;
-}
-
-// The window's upper left corner on the screen.
-std::pair<int, int> Corner(const std::string& id) {
-    int x = 0, y = 0;
-    std::istringstream info(Output("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
-    for (std::string line; std::getline(info, line);) {
-        if (line.rfind("X=", 0) == 0)
-            x = std::atoi(line.c_str() + 2);
-        else if (line.rfind("Y=", 0) == 0)
-            y = std::atoi(line.c_str() + 2);
-    }
-    return {x, y};
-}
-
-// Gives the window the keyboard as a person does: a click on its top left margin, clear of its
-// buttons.
-void Focus(const std::string& id) {
-    const auto [x, y] = Corner(id);
-    Output("xdotool mousemove " + std::to_string(x + 6) + " " + std::to_string(y + 6) +
-           " click 1 2>/dev/null");
-    Output("xdotool windowfocus --sync " + id + " 2>/dev/null");
-}
-
-// The box's words as a person copies them (Ctrl+C: caption, text and buttons between rules); empty
-// when the clipboard never holds a box captioned so.
-std::string CopiedWords(const std::string& id, const std::string& caption) {
-    QGuiApplication::clipboard()->clear();
-    Focus(id);
-    Output("xdotool key ctrl+c 2>/dev/null");
-    std::string text;
-    const bool copied = Until(
-        [&] {
-            QCoreApplication::processEvents();
-            text = QGuiApplication::clipboard()->text().toStdString();
-            return text.find("---\n" + caption + "\n---") != std::string::npos;
-        },
-        15s);
-    return copied ? text : std::string();
-}
-
-fs::path Grab(const fs::path& folder, const std::string& name) {
-    fs::create_directories(folder);
-    const fs::path file = folder / (name + ".png");
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()));
-    return file;
-}
+using e2e::WindowsTitled;
 
 // The client started in a fresh station beside the fake site, as the demo starts it: the site in
 // its address book, connected at start.
@@ -159,17 +106,7 @@ public:
     const fs::path& Folder() const { return m_folder; }
 
     // The client's exit code once it has ended within the time (-1 for a signal).
-    std::optional<int> Ended(Clock::duration limit) {
-        Until(
-            [&] {
-                int status = 0;
-                if (!m_code && ::waitpid(m_client, &status, WNOHANG) == m_client)
-                    m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return m_code.has_value();
-            },
-            limit);
-        return m_code;
-    }
+    std::optional<int> Ended(Clock::duration limit) { return e2e::Reaped(m_client, m_code, limit); }
 
 private:
     fs::path m_folder;
