@@ -4,6 +4,7 @@
 #include "source/center/shell/windows/ModemImageLink.h"
 #include "source/center/tools/backup/windows/MainBackup.h"
 
+#include "platform/ui/HtmlViewWnd.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "source/center/common/windows/BusyDlg.h"
 #include "source/center/liveview/MosaicMasks.h"
@@ -260,9 +261,9 @@ TEST_F(MainWindowHandlerTest, F1OpensTheGuideAndForKoreanTheKoreanFileWhenThere)
     g_strLanguage = "English";
 }
 
-// F1 in the main window with the desktop's opener (a fake on PATH that records what it was
-// given): the guide beside the client, or for Korean the help file in the program folder; a
-// missing file is said by name.
+// F1 in the main window: the guide beside the client in the client's own help window, or for
+// Korean the help file in the program folder through the desktop's opener (a fake on PATH that
+// records what it was given); a missing file is said by name.
 TEST_F(MainWindowHandlerTest, F1OpensTheHelpFileOrSaysItIsMissing) {
     const std::filesystem::path installed = station.Root().parent_path() / "installed";
     const std::filesystem::path opened = station.Root().parent_path() / "opened.txt";
@@ -313,7 +314,16 @@ TEST_F(MainWindowHandlerTest, F1OpensTheHelpFileOrSaysItIsMissing) {
             EXPECT_FALSE(std::filesystem::exists(opened));
             continue;
         }
-        // The opener runs on its own: its record is waited for.
+        // The guide is a page the client's own window shows at once; the opener is not asked.
+        if (step.file.extension() == ".html") {
+            ASSERT_NE(shell::HelpWindow(), nullptr);
+            EXPECT_TRUE(shell::HelpWindow()->IsWindowVisible());
+            EXPECT_EQ(std::filesystem::path(shell::HelpWindow()->GetLocation()), step.file);
+            EXPECT_FALSE(std::filesystem::exists(opened));
+            shell::CloseHelpWindow();
+            continue;
+        }
+        // The compiled help goes to the opener, which runs on its own: its record is waited for.
         for (int n = 0; n < 1000 && !std::filesystem::exists(opened); ++n)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(testing_support::TempStation::ReadFile(opened), step.file.string());
