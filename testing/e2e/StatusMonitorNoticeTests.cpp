@@ -98,7 +98,7 @@ public:
         osprane::WriteField(comm.szMailServer, "127.0.0.1");
         osprane::WriteField(comm.szReportMail, "keeper@station.test");
         osprane::WriteField(comm.szAdminMail, "corvina@station.test");
-        const uint16_t closed = testing_support::FreeTcpPort();
+        const uint16_t closed = testing_support::HoldPortForThisProcess(); // bound, never listening: refused
         using plat::Hive;
         using plat::Settings;
         if (!plat::WritePortText(plat::PortId::Corvina, std::to_string(m_status.Port())) ||
