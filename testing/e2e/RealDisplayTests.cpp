@@ -1408,11 +1408,11 @@ protected:
         }
     }
 
-    // The client's message boxes carry the program's name as their title and are small; its
+    // The client's message boxes carry the product title as their title and are small; its
     // tools' windows are named for what they show.
     static bool IsMessageBox(const Window& w, const Tool& tool) {
         const bool toolWindow = w.width == tool.captionlessWidth && w.height == tool.captionlessHeight;
-        return w.title == "dizude" && w.width < 600 && w.height < 400 && !toolWindow;
+        return w.title == "Pentrix Dizude" && w.width < 600 && w.height < 400 && !toolWindow;
     }
 
     // Gives a window the keyboard as a person does: a click on its top left margin, clear of its
