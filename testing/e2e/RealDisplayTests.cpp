@@ -384,10 +384,12 @@ struct Tool {
     const char* name;
     int x, y;
     int closeX = 0, closeY = 0; // 0: Escape
-    int captionlessWidth = 0, captionlessHeight = 0;
+    // The size of the tool's own window where it is small and carries the product title as a
+    // message box does (0: none such), so that it is not taken for one.
+    int boxLikeWidth = 0, boxLikeHeight = 0;
 };
 constexpr Tool kLiveTools[] = {
-    {"About", 166, 13, 224, 303}, // only its "I Accept" button closes it
+    {"About", 166, 13, 224, 303, 450, 325}, // only its "I Accept" button closes it
     {"Setup (setup sheet)", 974, 326},
 };
 // The search panel's tools, used with the playback stopped (they are disabled while it plays).
@@ -1411,7 +1413,7 @@ protected:
     // The client's message boxes carry the product title as their title and are small; its
     // tools' windows are named for what they show.
     static bool IsMessageBox(const Window& w, const Tool& tool) {
-        const bool toolWindow = w.width == tool.captionlessWidth && w.height == tool.captionlessHeight;
+        const bool toolWindow = w.width == tool.boxLikeWidth && w.height == tool.boxLikeHeight;
         return w.title == "Pentrix Dizude" && w.width < 600 && w.height < 400 && !toolWindow;
     }
 
