@@ -69,10 +69,11 @@ inline std::optional<int> Reaped(pid_t pid, std::optional<int>& code, Clock::dur
     return code;
 }
 
-// The visible windows of the process with exactly that title.
+// The visible windows of the process with exactly that title. xdotool takes a window meeting any one
+// of its conditions unless told to require them all, which would give every window of the process.
 inline std::set<std::string> WindowsTitled(pid_t pid, const std::string& title) {
     std::set<std::string> ids;
-    std::istringstream found(Output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+    std::istringstream found(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
                                     " --name '^" + title + "$' 2>/dev/null"));
     for (std::string id; std::getline(found, id);)
         if (!id.empty())
