@@ -233,6 +233,8 @@ struct Window {
     std::string id;
     std::string title;
     int x = 0, y = 0, width = 0, height = 0;
+    // Placed by the program itself past any window manager (tips and menus): never given the keys.
+    bool overrideRedirect = false;
 };
 
 // The visible top-level windows of a process, with titles and places.
@@ -265,6 +267,8 @@ std::vector<Window> WindowsOf(pid_t pid) {
                 w.width = value;
             else if (has("  Height"))
                 w.height = value;
+            else if (has("Override Redirect State"))
+                w.overrideRedirect = line.find("yes", colon) != std::string::npos;
         }
         // Qt's own helper windows have no size worth a look.
         if (w.width > 1 && w.height > 1)
@@ -1205,8 +1209,9 @@ protected:
         for (auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
             std::this_thread::sleep_for(500ms);
             const auto main = MainWindow();
+            // A tip that comes up under the pointer meanwhile is not what the click opened.
             for (const Window& w : WindowsOf(m_client))
-                if (!before.count(w.id) && (!main || w.id != main->id))
+                if (!before.count(w.id) && (!main || w.id != main->id) && !w.overrideRedirect)
                     return w;
         }
         return std::nullopt;
