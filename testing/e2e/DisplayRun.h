@@ -103,11 +103,13 @@ inline void Focus(const std::string& id) {
     Output("xdotool windowfocus --sync " + id + " 2>/dev/null");
 }
 
-// The box's words as a person copies them (Ctrl+C: caption, text and buttons between rules); empty
-// when the clipboard never holds a box captioned so.
-inline std::string CopiedWords(const std::string& id, const std::string& caption) {
+// The box's words as a person copies them (Ctrl+C: caption, text and buttons between rules), the
+// box given the keys by focus; empty when the clipboard never holds a box captioned so. The
+// clipboard is emptied first: every box of a program carries the same caption, so a box copied
+// before would pass for this one.
+inline std::string CopiedWordsAfter(const std::function<void()>& focus, const std::string& caption) {
     QGuiApplication::clipboard()->clear();
-    Focus(id);
+    focus();
     Output("xdotool key ctrl+c 2>/dev/null");
     std::string text;
     const bool copied = Until(
@@ -118,6 +120,10 @@ inline std::string CopiedWords(const std::string& id, const std::string& caption
         },
         std::chrono::seconds(15));
     return copied ? text : std::string();
+}
+
+inline std::string CopiedWords(const std::string& id, const std::string& caption) {
+    return CopiedWordsAfter([&] { Focus(id); }, caption);
 }
 
 // A grab of the whole screen, saved in the folder under the name.

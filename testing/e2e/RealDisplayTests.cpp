@@ -801,20 +801,9 @@ protected:
     }
 
     // The words of a message box, as a person copies them: Ctrl+C in the box puts its caption, text
-    // and buttons on the clipboard. Read until the clipboard holds this box's caption (a box copied
-    // before holds another text or nothing); empty when it never does.
+    // and buttons on the clipboard; empty when it never does.
     std::string BoxText(const Window& box) {
-        Focus(box);
-        Xdotool("key ctrl+c");
-        std::string text;
-        const bool copied = Until(
-            [&] {
-                QCoreApplication::processEvents();
-                text = QGuiApplication::clipboard()->text().toStdString();
-                return text.find("---\n" + box.title + "\n---") != std::string::npos;
-            },
-            15s);
-        return copied ? text : std::string();
+        return e2e::CopiedWordsAfter([&] { Focus(box); }, box.title);
     }
 
     // The bytes of the files of the backup sets on the station's drives.
