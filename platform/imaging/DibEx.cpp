@@ -22,6 +22,17 @@ bool CDibEx::ReadDib(std::string_view fileName) {
     return true;
 }
 
+void CDibEx::TakeFrom(CDibEx& other) {
+    if (&other == this)
+        return;
+    m_width = std::exchange(other.m_width, 0);
+    m_height = std::exchange(other.m_height, 0);
+    m_stride = std::exchange(other.m_stride, 0);
+    m_bits = std::move(other.m_bits);
+    other.m_bits.clear();
+    m_lastRead = other.m_lastRead;
+}
+
 void CDibEx::EmptyEx(bool /*flag*/) {
     Empty();
 }

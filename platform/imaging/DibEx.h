@@ -20,6 +20,9 @@ public:
     // read; otherwise the picture stays as it was and GetLastReadResult tells why.
     bool ReadDib(std::string_view fileName);
     int GetLastReadResult() const { return m_lastRead; }
+    // Takes the other bitmap's picture and read result, leaving it empty (a picture read on
+    // another thread, handed to the bitmap its users already hold).
+    void TakeFrom(CDibEx& other);
 
     // Takes a picture of packed 24-bit rows, bottom row first (CImageScale::DibExCompose).
     bool Compose(const BYTE* rows, int width, int height) { return TakePacked(rows, width, height); }

@@ -403,6 +403,40 @@ TEST(DibEx, ReadsAFileByItsWindowsNameInAnyCase) {
     EXPECT_FALSE(dib.ReadDib((station.Root() / "image").string())) << "a folder is no file";
 }
 
+// A picture read into one bitmap (on a worker) and taken by another that its users already hold:
+// the picture whole and the read's result go over, and the giver is left empty; an empty giver,
+// whose read failed, empties the taker.
+TEST(DibEx, TakesAnotherBitmapsPictureAndReadResult) {
+    testing_support::TempStation station;
+    const BmpFields fields = Indexed(8, 6);
+    const std::vector<uint8_t> bytes = Build(fields);
+    station.WriteFile("image/RX9Btns.Bmp", std::string(bytes.begin(), bytes.end()));
+    CDibEx read;
+    ASSERT_TRUE(read.ReadDib((station.Root() / "image" / "RX9Btns.Bmp").string()));
+    const int stride = read.GetStride();
+    const BYTE* bits = read.GetBits();
+
+    CDibEx held;
+    held.TakeFrom(read);
+    ExpectPicture(held, fields);
+    EXPECT_EQ(held.GetStride(), stride);
+    EXPECT_EQ(held.GetBits(), bits) << "the pixels are moved, not copied";
+    EXPECT_EQ(held.GetLastReadResult(), plat::kBmpOk);
+    EXPECT_TRUE(read.IsEmpty());
+    EXPECT_EQ(read.GetBits(), nullptr);
+    EXPECT_EQ(read.GetStride(), 0);
+
+    held.TakeFrom(held);
+    ExpectPicture(held, fields);
+
+    CDibEx failed;
+    EXPECT_FALSE(failed.ReadDib((station.Root() / "image" / "missing.bmp").string()));
+    held.TakeFrom(failed);
+    EXPECT_TRUE(held.IsEmpty());
+    EXPECT_EQ(held.GetDimensions().cx, 0);
+    EXPECT_EQ(held.GetLastReadResult(), plat::kBmpCannotOpen);
+}
+
 // A file read from disk holds the same picture, byte for byte, as the same file read from memory:
 // every kind, rows with padding the file filled with other bytes, bytes after the picture.
 TEST(DibEx, AFileReadsAsTheSameBytesFromDiskAsFromMemory) {

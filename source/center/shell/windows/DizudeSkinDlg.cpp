@@ -89,7 +89,30 @@ std::vector<MAIN_SKIN_FACE> GetMainSkinFaces(const tagSKIN_INFO& s) {
     return faces;
 }
 
-CDizudeSkinDlg::CDizudeSkinDlg(CMainConnectCalls* connectCalls) : CDizudeDlg(nullptr, connectCalls) {}
+namespace {
+
+// Reads the picture on a worker; one that cannot be read comes empty, as LoadSkinBitmaps keeps it.
+std::future<std::unique_ptr<CDibEx>> ReadAhead(const std::string& file) {
+    return std::async(std::launch::async, [file] {
+        auto dib = std::make_unique<CDibEx>();
+        if (!dib->ReadDib(file))
+            dib->Empty();
+        return dib;
+    });
+}
+
+} // namespace
+
+CDizudeSkinDlg::CDizudeSkinDlg(CMainConnectCalls* connectCalls) : CDizudeDlg(nullptr, connectCalls) {
+    // The live layout's pictures are the first the window paints: their files are read while the
+    // window is made (the image folder is known by now at the start).
+    if (!g_strImageDir.empty()) {
+        m_aheadLive.file = g_strImageDir + kSkinLiveFile;
+        m_aheadLive.picture = ReadAhead(m_aheadLive.file);
+        m_aheadButtons.file = g_strImageDir + kSkinButtonsFile;
+        m_aheadButtons.picture = ReadAhead(m_aheadButtons.file);
+    }
+}
 
 CDizudeSkinDlg::~CDizudeSkinDlg() = default;
 
@@ -109,6 +132,17 @@ const CDibEx* CDizudeSkinDlg::SearchBackground() {
     return m_pSkinSearch.get();
 }
 
+void CDizudeSkinDlg::ReadSkinPicture(CDibEx& dib, SkinReadAhead& ahead, const std::string& file) {
+    // A read ahead serves once, and only the file it read: a later load reads the file again.
+    if (ahead.picture.valid() && ahead.file == file) {
+        const std::unique_ptr<CDibEx> read = ahead.picture.get();
+        dib.TakeFrom(*read);
+        return;
+    }
+    if (!dib.ReadDib(file))
+        dib.Empty();
+}
+
 void CDizudeSkinDlg::LoadSkinBitmaps() {
     for (std::unique_ptr<CDibEx>* dib : {&m_pSkinMain, &m_pSkinSearch, &m_pSkinButtons})
         if (!*dib)
@@ -116,14 +150,9 @@ void CDizudeSkinDlg::LoadSkinBitmaps() {
 
     // A picture that cannot be read stays empty: its part of the window goes unpainted and its
     // buttons work without faces; nothing is reported.
-    const std::pair<CDibEx*, const char*> files[] = {
-        {m_pSkinMain.get(), kSkinLiveFile},
-        {m_pSkinButtons.get(), kSkinButtonsFile},
-    };
     m_bSkinSearchRead = false;
-    for (const auto& [dib, name] : files)
-        if (!dib->ReadDib(g_strImageDir + name))
-            dib->Empty();
+    ReadSkinPicture(*m_pSkinMain, m_aheadLive, g_strImageDir + kSkinLiveFile);
+    ReadSkinPicture(*m_pSkinButtons, m_aheadButtons, g_strImageDir + kSkinButtonsFile);
 
     if (!g_pSkinInfo)
         return;

@@ -8,6 +8,9 @@
 #include "source/center/look/SkinInfo.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
+#include <future>
+#include <memory>
+#include <string>
 #include <vector>
 
 // A skinned button's face and kind as the skinned window gives them.
@@ -49,6 +52,16 @@ protected:
     bool IsConnectHeld() const { return m_nModemLinkMode == 2; }
 
 private:
+    // A skin picture read on a worker from the window's construction on, so that it is read while
+    // the window and its controls are made; LoadSkinBitmaps takes it when it still names the file.
+    struct SkinReadAhead {
+        std::string file;
+        std::future<std::unique_ptr<CDibEx>> picture;
+    };
+    SkinReadAhead m_aheadLive, m_aheadButtons;
+    // The picture of that file: the one read ahead for it, else read now; empty when unreadable.
+    void ReadSkinPicture(CDibEx& dib, SkinReadAhead& ahead, const std::string& file);
+
     // The search background, read from its file the first time the search layout is painted: the
     // start shows the live layout only and does not wait for a picture it does not show.
     const CDibEx* SearchBackground(); // DizudeSkinDlg.cpp
