@@ -377,5 +377,139 @@ TEST_F(MainConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
     second.Stop();
 }
 
+class MainConnectActivationTest : public MainConnectTest {
+protected:
+    // A second site at its own address, on the same ports, so the one port setting serves both. The
+    // ports the first site got may be held at the second address by another program's connection
+    // (a client's own port there): then both sites move to another pair.
+    bool StartSites() override {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (!site.Start())
+                return false;
+            if (second.Start(site.ControlPort(), site.VideoPort(), "127.0.0.2"))
+                return true;
+            site.Stop();
+        }
+        return false;
+    }
+    void TearDown() override {
+        MainConnectTest::TearDown();
+        second.Stop();
+    }
+    std::filesystem::path HandOverFile() const { return station.Root() / "CenterDConnect.dat"; }
+    // A companion program hands the bytes over and asks the window to come forward; the road is
+    // free, so the part carries the request out at once and the file goes.
+    void HandOver(const std::string& bytes) {
+        station.WriteFile("CenterDConnect.dat", bytes);
+        EXPECT_EQ(part->OnActivateProgramMessage(0, 0), 0);
+        EXPECT_FALSE(std::filesystem::exists(HandOverFile()));
+    }
+    void HandOver(const CSiteInfo& record) {
+        HandOver(std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    }
+
+    fakesite::FakeSite second;
+};
+
+TEST_F(MainConnectActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
+    HandOver(Site("S1", "127.0.0.1", "Lobby"));
+    ASSERT_TRUE(Connected(0));
+    EXPECT_EQ(g_nSiteTop, 0);
+    EXPECT_EQ(window.Calls("end switch request"), 1u) << "the handed-over switch is taken";
+
+    HandOver(Site("S2", "127.0.0.2", "Yard"));
+    ASSERT_EQ(g_nSiteTop, 1) << "a second site opens next to the first";
+    EXPECT_TRUE(Connected(1));
+    EXPECT_EQ(g_nCurSite, 1);
+
+    // The first site again: its slot becomes current, nothing is connected anew.
+    HandOver(Site("S1", "127.0.0.1", "Lobby"));
+    EXPECT_EQ(g_nSiteTop, 1);
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
+    EXPECT_EQ(calls.connected, (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(site.OpenControlLinks(), 1);
+    EXPECT_EQ(second.OpenControlLinks(), 1);
+    EXPECT_TRUE(window.told.empty());
+
+    // A site ID that would leave the sites' folder is refused before any connection, and the
+    // window says why; a short file is dropped.
+    for (const char* bad : {"../x", ""}) {
+        SCOPED_TRACE(bad);
+        window.told.clear();
+        HandOver(Site(bad, "127.0.0.2", "Bad"));
+        EXPECT_EQ(window.told, std::vector<std::string>{LoadResString(IDS_SITE_ID_NOT_PLAIN)});
+    }
+    window.told.clear();
+    HandOver(std::string(40, 'x'));
+    EXPECT_TRUE(window.told.empty());
+    EXPECT_EQ(g_nSiteTop, 1);
+    EXPECT_EQ(calls.connected.size(), 2u);
+    EXPECT_TRUE(prompter.Boxes().empty());
+}
+
+// A request handed over while a connection runs waits for the connect road: the part asks the
+// window to run it once the road has ended, and then carries it out without a second connection.
+TEST_F(MainConnectActivationTest, ARequestThatComesWhileASiteConnectsWaitsForTheConnection) {
+    const CSiteInfo lobby = Site("S1", "127.0.0.1", "Lobby");
+    calls.whileConnecting = [&] {
+        station.WriteFile("CenterDConnect.dat",
+                          std::string(reinterpret_cast<const char*>(&lobby), sizeof lobby));
+        part->OnActivateProgramMessage(0, 0);
+        EXPECT_TRUE(std::filesystem::exists(HandOverFile())) << "taken while the connection ran";
+    };
+    ConnectByCommand(lobby);
+    ASSERT_TRUE(Connected(0));
+    EXPECT_TRUE(std::filesystem::exists(HandOverFile()));
+    ASSERT_EQ(roadFreePosts.size(), 1u) << "the window is asked to run the waiting request";
+    road.RunWaiting();
+    EXPECT_FALSE(std::filesystem::exists(HandOverFile()));
+    EXPECT_EQ(calls.connected, (std::vector<std::string>{"S1"}));
+    EXPECT_EQ(g_nSiteTop, 0);
+    EXPECT_EQ(site.OpenControlLinks(), 1);
+}
+
+TEST_F(MainConnectActivationTest, AFavoriteSavedWithTwoSitesConnectsBothAgain) {
+    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
+    HandOver(Site("S2", "127.0.0.2", "Yard"));
+    ASSERT_TRUE(Connected(0) && Connected(1));
+    HandOver(Site("S1", "127.0.0.1", "Lobby")); // slot 0 current when the favorite is saved
+    ASSERT_EQ(g_nCurSite, 0);
+
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
+        prompter.AnswerModal(IDCANCEL, [](CWnd& name) {
+            testing_ui::TypeText(*name.GetDlgItem(CFavoriteNameDlg::IDC_NAME), "Both");
+            ASSERT_TRUE(testing_ui::ClickControl(name, IDOK));
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_SAVE_CURRENT));
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, IDOK));
+    });
+    part->OnFavorites();
+    CFavoritesFile file;
+    ASSERT_EQ(file.Load(CFavoritesFile::DefaultPath()), CFavoritesFile::kOk);
+    ASSERT_EQ(file.Count(), 1u);
+    EXPECT_EQ(CFavoritesFile::FilledEntries(file.Entries()[0]), (std::vector<int>{0, 1}));
+    EXPECT_EQ(file.Entries()[0].nCurSite, 0);
+    EXPECT_EQ(file.Entries()[0].nSiteTop, 1);
+
+    // The favorite: every site closes, both connect in order, and the saved slot 0 is current.
+    calls.connected.clear();
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_CONNECT));
+        testing_ui::PressKey(dlg, Qt::Key_Escape);
+    });
+    part->OnFavorites();
+    EXPECT_EQ(calls.connected, (std::vector<std::string>{"S1", "S2"}));
+    ASSERT_EQ(g_nSiteTop, 1);
+    EXPECT_TRUE(Connected(0));
+    EXPECT_TRUE(Connected(1));
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
+    EXPECT_TRUE(prompter.Boxes().empty()) << "the favorite closes its sites without asking";
+    EXPECT_TRUE(site.WaitForControlLinks(1, 2000));
+    EXPECT_EQ(site.OpenControlLinks(), 1);
+    EXPECT_EQ(second.OpenControlLinks(), 1);
+}
+
 } // namespace
 } // namespace connect_test

@@ -10,20 +10,14 @@
 #include "platform/base/LocalMessage.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/CustomDraw.h"
-#include "platform/ui/Keys.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/connect/ConnectProcedure.h"
-#include "source/center/connect/FavoritesFile.h"
-#include "source/center/connect/windows/FavoriteNameDlg.h"
-#include "source/center/connect/windows/FavoritesDlg.h"
 #include "source/center/connect/windows/tests/SiteConnectCallsDouble.h"
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -316,24 +310,11 @@ protected:
     fakesite::FakeSite second;
 };
 
-TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
+// The local message reaches the connections; a refused site ID is told in the window's box.
+TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsAndARefusedOneIsToldInABox) {
     HandOver(Site("S1", "127.0.0.1", "Lobby"));
     ASSERT_TRUE(Connected(0));
     EXPECT_EQ(g_nSiteTop, 0);
-
-    HandOver(Site("S2", "127.0.0.2", "Yard"));
-    ASSERT_EQ(g_nSiteTop, 1) << "a second site opens next to the first";
-    EXPECT_TRUE(Connected(1));
-    EXPECT_EQ(g_nCurSite, 1);
-
-    // The first site again: its slot becomes current, nothing is connected anew.
-    HandOver(Site("S1", "127.0.0.1", "Lobby"));
-    EXPECT_EQ(g_nSiteTop, 1);
-    EXPECT_EQ(g_nCurSite, 0);
-    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
-    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
-    EXPECT_EQ(site.OpenControlLinks(), 1);
-    EXPECT_EQ(second.OpenControlLinks(), 1);
 
     // A site ID that would leave the sites' folder is refused before any connection; a short file
     // is dropped.
@@ -348,9 +329,8 @@ TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
         EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
     }
     EXPECT_EQ(prompter.Boxes().size(), 2u);
-    HandOver(std::string(40, 'x'));
-    EXPECT_EQ(g_nSiteTop, 1);
-    EXPECT_EQ(window->connected.size(), 2u);
+    EXPECT_EQ(g_nSiteTop, 0);
+    EXPECT_EQ(window->connected.size(), 1u);
 }
 
 // A request handed over while the window connects the same site is carried out once that
@@ -373,49 +353,6 @@ TEST_F(MainWindowActivationTest, ARequestThatComesWhileTheSiteConnectsIsCarriedO
     EXPECT_TRUE(window->GetSkinButton(IDC_CAMERA_FIRST + 1)->IsLatched());
     EXPECT_TRUE(site.WaitForLiveMask(0x0002, 5000)) << std::hex << site.LiveMask();
     EXPECT_EQ(site.OpenControlLinks(), 1);
-}
-
-TEST_F(MainWindowActivationTest, AFavoriteSavedWithTwoSitesConnectsBothAgain) {
-    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
-    HandOver(Site("S2", "127.0.0.2", "Yard"));
-    ASSERT_TRUE(Connected(0) && Connected(1));
-    HandOver(Site("S1", "127.0.0.1", "Lobby")); // slot 0 current when the favorite is saved
-    ASSERT_EQ(g_nCurSite, 0);
-
-    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
-        prompter.AnswerModal(IDCANCEL, [](CWnd& name) {
-            testing_ui::TypeText(*name.GetDlgItem(CFavoriteNameDlg::IDC_NAME), "Both");
-            ASSERT_TRUE(testing_ui::ClickControl(name, IDOK));
-        });
-        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_SAVE_CURRENT));
-        ASSERT_TRUE(testing_ui::ClickControl(dlg, IDOK));
-    });
-    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
-    CFavoritesFile file;
-    ASSERT_EQ(file.Load(CFavoritesFile::DefaultPath()), CFavoritesFile::kOk);
-    ASSERT_EQ(file.Count(), 1u);
-    EXPECT_EQ(CFavoritesFile::FilledEntries(file.Entries()[0]), (std::vector<int>{0, 1}));
-
-    EXPECT_EQ(file.Entries()[0].nCurSite, 0);
-    EXPECT_EQ(file.Entries()[0].nSiteTop, 1);
-
-    // The favorite: every site closes, both connect in order, and the saved slot 0 is current.
-    window->connected.clear();
-    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
-        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_CONNECT));
-        testing_ui::PressKey(dlg, Qt::Key_Escape);
-    });
-    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
-    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
-    ASSERT_EQ(g_nSiteTop, 1);
-    EXPECT_TRUE(Connected(0));
-    EXPECT_TRUE(Connected(1));
-    EXPECT_EQ(g_nCurSite, 0);
-    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
-    EXPECT_TRUE(prompter.Boxes().empty()) << "the favorite closes its sites without asking";
-    EXPECT_TRUE(site.WaitForControlLinks(1, 2000));
-    EXPECT_EQ(site.OpenControlLinks(), 1);
-    EXPECT_EQ(second.OpenControlLinks(), 1);
 }
 
 } // namespace
