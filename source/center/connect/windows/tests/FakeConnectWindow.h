@@ -15,6 +15,7 @@
 #include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
+#include "testing/mainwindow/RecordingPartWindow.h"
 
 #include <atomic>
 #include <cstdint>
@@ -88,7 +89,7 @@ private:
     std::vector<std::string> m_log;
 };
 
-class FakeConnectWindow : public CMainConnect::Window,
+class FakeConnectWindow : public testing_mainwindow::RecordingPartWindow<CMainConnect::Window>,
                           public CMainConnect::ProceduresWindow,
                           public CMainLiveCalls,
                           public CLocalOptionsHost {
@@ -97,16 +98,6 @@ public:
     explicit FakeConnectWindow(CWnd& frame) : m_frame(frame) {}
 
     // --- what the part asks of the main window ---
-    void ArmTimer(UINT_PTR id, uint32_t ms) override { armed.emplace_back(id, ms); }
-    void StopTimer(UINT_PTR id) override { Log("stop timer " + std::to_string(id)); }
-    void RunCommand(int id) override { commands.push_back(id); }
-    SiteHandle CurrentSite() override { return CurrentSiteHandle(); }
-    bool MakeSiteCurrent(int slot) override {
-        Log("make current " + std::to_string(slot));
-        if (slot < 0 || slot >= kMaxSiteContexts || !g_apSiteSession[slot])
-            return false;
-        return g_SiteContexts.MakeCurrent(slot);
-    }
     CWnd& Frame() override { return m_frame; }
     CSessionMainWindow& SessionWindow() override { return session; }
     void Press(Button button) override {
@@ -263,8 +254,6 @@ public:
 
     // What the part asked.
     RecordingSessionWindow session;
-    std::vector<std::pair<UINT_PTR, uint32_t>> armed;
-    std::vector<int> commands;
     std::vector<Button> pressed;
     std::vector<Button> released;
     std::vector<std::pair<Button, bool>> enabled;

@@ -15,6 +15,7 @@
 #include "source/center/playback/windows/MainSearch.h"
 #include "testing/liveview/PopupViewerHostDefaults.h"
 #include "testing/liveview/VideoDisplayOwnerDefaults.h"
+#include "testing/mainwindow/RecordingPartWindow.h"
 #include "testing/ui/UiTest.h"
 
 #include <functional>
@@ -81,9 +82,13 @@ public:
     std::vector<std::pair<int, int>> shownAtPoint;
 };
 
-class FakeSearchWindow : public CMainSearch::Window, public CMainSearch::PanelWindow {
+class FakeSearchWindow : public testing_mainwindow::RecordingPartWindow<CMainSearch::Window>,
+                         public CMainSearch::PanelWindow {
 public:
-    FakeSearchWindow(SearchFrame& frame, CViewerCalls& viewers) : m_frame(frame), m_viewers(viewers) {}
+    // A command the search runs goes to the frame, as the window's button sends it.
+    FakeSearchWindow(SearchFrame& frame, CViewerCalls& viewers) : m_frame(frame), m_viewers(viewers) {
+        whenRun = [this](int id) { m_frame.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); };
+    }
 
     // A skinned button of the window at id, of the kind the window's skin gives it, made on the
     // frame.
@@ -98,21 +103,6 @@ public:
         CSkinButton& made = *button;
         buttons[id] = std::move(button);
         return made;
-    }
-
-    // --- what every part asks ---
-    void ArmTimer(UINT_PTR id, uint32_t ms) override { armed.emplace_back(id, ms); }
-    void StopTimer(UINT_PTR id) override { Log("stop timer " + std::to_string(id)); }
-    void RunCommand(int id) override {
-        commandsRun.push_back(id);
-        m_frame.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
-    }
-    SiteHandle CurrentSite() override { return CurrentSiteHandle(); }
-    bool MakeSiteCurrent(int slot) override {
-        Log("make current " + std::to_string(slot));
-        if (slot < 0 || slot >= kMaxSiteContexts || !g_apSiteSession[slot])
-            return false;
-        return g_SiteContexts.MakeCurrent(slot);
     }
 
     // --- the search's window ---
@@ -192,8 +182,6 @@ public:
 
     // What the search asked.
     std::map<int, std::unique_ptr<CSkinButton>> buttons;
-    std::vector<std::pair<UINT_PTR, uint32_t>> armed;
-    std::vector<int> commandsRun;
     std::map<int, std::tuple<CRect, bool>> placed;
     std::map<int, bool> shown;
     std::map<int, CRect> faces;

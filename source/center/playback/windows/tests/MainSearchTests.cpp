@@ -6,7 +6,6 @@
 #include "source/center/playback/windows/MainSearch.h"
 
 #include "libs/playengine/VThreadPlay.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Settings.h"
 #include "platform/ui/ListBox.h"
 #include "platform/videodb/VUtil.h"
@@ -29,15 +28,13 @@
 #include "source/center/playback/windows/tests/FakeSearchWindow.h"
 #include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/IdlePlayThread.h"
+#include "testing/LocalNow.h"
 #include "testing/TempStation.h"
 #include "testing/liveview/ScopedMosaicState.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,7 +64,8 @@ protected:
         UiTest::SetUp();
         g_pSkinInfo = &skin;
         contexts.Empty();
-        SetLocalNow(2024, 5, 6, 12, 0, 0);
+        // The station's clock at noon, 6 May 2024 (TZ is UTC in these tests).
+        testing_support::SetLocalNowUtc(2024, 5, 6, 12, 0, 0);
         ASSERT_TRUE(
             frame.Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768), nullptr, 0));
         owners.videoParent = &frame;
@@ -139,19 +137,6 @@ protected:
     CVideoDisplayDlg* Display() {
         CVideoDisplayDlg* display = live->DisplayWindow();
         return display && display->m_hWnd ? display : nullptr;
-    }
-    // Puts the wall clock at a local time of the station (TZ is UTC in these tests).
-    static void SetLocalNow(int year, int month, int day, int hour, int minute, int second) {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_sec = second;
-        plat::manual_clock::SetNow(std::chrono::system_clock::from_time_t(timegm(&t)));
     }
 
     testing_support::TempStation station;
