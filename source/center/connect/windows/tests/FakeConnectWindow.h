@@ -1,18 +1,18 @@
 // Test support: a small window for the main window's connections (CMainConnect) alone. It records
-// what the part asks of the window, of the procedures' window, of the live view and of the options
-// host, and answers what the test sets: the window's state, what leaving the current screen
-// answers, a camera button, the automatic connection list and the command-line site. The current
-// site is the site context stack's, as the main window answers it. What no test looks at in
-// detail goes to one shared log of calls. The sessions the part opens reach it as their main
-// window from their own threads: those calls go to a log of their own under a lock.
+// what the part asks of the window, of the procedures' window and of the live view, and answers
+// what the test sets: the window's state, what leaving the current screen answers, a camera
+// button, the automatic connection list and the command-line site. The current site is the site
+// context stack's, as the main window answers it. What no test looks at in detail goes to one
+// shared log of calls. The options host the part hands its dialogs is the options sheet's
+// recording host. The sessions the part opens reach it as their main window from their own
+// threads: those calls go to a log of their own under a lock.
 #pragma once
 
 #include "platform/tools/VTime.h"
 #include "platform/ui/Wnd.h"
-#include "source/center/common/ClientConfig.h"
 #include "source/center/connect/windows/MainConnect.h"
 #include "source/center/liveview/windows/MainLiveCalls.h"
-#include "source/center/look/windows/LocalOptionsHost.h"
+#include "source/center/look/windows/tests/RecordingOptionsHost.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "testing/mainwindow/RecordingPartWindow.h"
@@ -91,8 +91,7 @@ private:
 
 class FakeConnectWindow : public testing_mainwindow::RecordingPartWindow<CMainConnect::Window>,
                           public CMainConnect::ProceduresWindow,
-                          public CMainLiveCalls,
-                          public CLocalOptionsHost {
+                          public CMainLiveCalls {
 public:
     // frame: the window the part's dialogs and message boxes open over.
     explicit FakeConnectWindow(CWnd& frame) : m_frame(frame) {}
@@ -204,29 +203,6 @@ public:
     void PopupFrameZoomSelectedCell(bool in) override { Log(in ? "zoom in" : "zoom out"); }
     void PopupFrameRedraw() override { Log("popup redrawn"); }
 
-    // --- the local options sheet's host, which the part hands its dialogs ---
-    CClientConfig& GetClientConfig() override { return config; }
-    int GetSiteSortOrder() override { return sortOrder; }
-    void SetSiteSortOrder(int order) override { sortOrder = order; }
-    int GetStartWithPassword() override { return startWithPassword; }
-    void SetStartWithPassword(int on) override { startWithPassword = on; }
-    void GetUnknownSound(std::string& path, int& seconds) override {
-        path = unknownSound;
-        seconds = unknownSoundSeconds;
-    }
-    void SetUnknownSound(const std::string& path, int seconds) override {
-        unknownSound = path;
-        unknownSoundSeconds = seconds;
-    }
-    void DestroyViewers() override { Log("viewers destroyed"); }
-    void CreateViewers() override { Log("viewers created"); }
-    void LoadSiteList() override { Log("site list loaded"); }
-    void SetLanMode(bool lan) override { state.lanMode = lan; }
-    void ShowLiveLayout() override { Log("live layout"); }
-    std::string GetDialEntryDeviceName() override { return dialDevice; }
-    int GetClockFormat() override { return clockFormat; }
-    void SetClockFormat(int format) override { clockFormat = format; }
-
     // How many times the call is in the shared log.
     size_t Calls(const std::string& call) const {
         size_t n = 0;
@@ -242,18 +218,13 @@ public:
     AutoConnectState autoConnect;
     std::string commandLineId, commandLineAddress, commandLineName;
     uint16_t mosaicMask = 0;
-    CClientConfig config;
-    int sortOrder = 0;
-    int startWithPassword = 0;
-    std::string unknownSound;
-    int unknownSoundSeconds = 0;
-    std::string dialDevice;
-    int clockFormat = 0;
     // Runs after a press is recorded, as the window's button would run its command.
     std::function<void(Button)> whenPressed;
 
     // What the part asked.
     RecordingSessionWindow session;
+    // The local options sheet's host, which the part hands its dialogs.
+    look_test::RecordingOptionsHost options;
     std::vector<Button> pressed;
     std::vector<Button> released;
     std::vector<std::pair<Button, bool>> enabled;

@@ -95,7 +95,7 @@ protected:
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         ASSERT_TRUE(OpenSiteContext(&window.session));
         part = std::make_unique<CMainConnect>(window, CMainConnect::Procedures{procedure, calls, window},
-                                              road, notices, playback, list, liveFrames, window);
+                                              road, notices, playback, list, liveFrames, window.options);
         calls.part = part.get();
     }
     void TearDown() override {
