@@ -8,13 +8,9 @@
 
 #include "platform/ui/Wnd.h"
 #include "source/center/common/windows/SkinButton.h"
-#include "source/center/liveview/LiveViewOwner.h"
-#include "source/center/liveview/windows/CameraDropOwner.h"
 #include "source/center/liveview/windows/LiveViewPart.h"
-#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/playback/windows/MainSearch.h"
-#include "testing/liveview/PopupViewerHostDefaults.h"
-#include "testing/liveview/VideoDisplayOwnerDefaults.h"
+#include "testing/liveview/LiveViewPartOwners.h"
 #include "testing/mainwindow/RecordingPartWindow.h"
 #include "testing/ui/UiTest.h"
 
@@ -56,30 +52,11 @@ protected:
     }
 };
 
-// The live view's owners for the search's live view part: its pumped calls run off the window's
-// thread; the mosaic's viewers are the part's own.
-class SearchLiveOwners : public CLiveViewPart::Host,
-                         public ILiveViewOwner,
-                         public ICameraDropOwner,
-                         public testing_liveview::VideoDisplayOwnerDefaults,
-                         public testing_liveview::PopupViewerHostDefaults {
+// The live view's owners for the search's live view part: the display window lies in the frame.
+class SearchLiveOwners : public testing_liveview::LiveViewPartOwners {
 public:
-    CLiveViewPart* part = nullptr;
     CWnd* videoParent = nullptr;
-
-    void RunPumping(const std::function<void()>& fn) override { testing_ui::RunOffUiThread(fn); }
     CWnd* VideoParent() override { return videoParent; }
-    IDomeInput* GetDomeInput() override { return nullptr; }
-    CRequestedLiveMasks& GetRequestedLiveMasks() override { return part->RequestedLive(); }
-    long GetDisplayMode() const override { return 0; }
-    bool IsPopupViewerMode() const override { return false; }
-    RECT GetVideoArea() const override { return GetLiveArea(); }
-    ILiveMosaicViewers* GetMosaicViewers() override { return &part->Viewers(); }
-    void LeaveCurrentScreen() override { ++currentScreenLeft; }
-    void ShowCameraAtPoint(int camera, int site, CPoint) override { shownAtPoint.emplace_back(camera, site); }
-
-    int currentScreenLeft = 0;
-    std::vector<std::pair<int, int>> shownAtPoint;
 };
 
 class FakeSearchWindow : public testing_mainwindow::RecordingPartWindow<CMainSearch::Window>,

@@ -69,12 +69,7 @@ protected:
         ASSERT_TRUE(
             frame.Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768), nullptr, 0));
         owners.videoParent = &frame;
-        live.emplace(CLiveViewPart::Owners{.host = owners,
-                                           .live = owners,
-                                           .display = owners.DisplayOwners(),
-                                           .popup = owners,
-                                           .drop = owners},
-                     notices);
+        live.emplace(owners.Owners(), notices);
         owners.part = &*live;
         liveCalls = std::make_unique<CMainLiveCalls>(*live);
         window = std::make_unique<FakeSearchWindow>(frame, *liveCalls);
