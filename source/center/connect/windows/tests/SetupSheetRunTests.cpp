@@ -8,8 +8,8 @@
 #include "platform/ui/PropertySheet.h"
 #include "source/center/common/ClientConfig.h"
 #include "source/center/connect/tests/ConnectMainWindowDouble.h"
-#include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/look/windows/SetupDisplay.h"
+#include "source/center/look/windows/tests/RecordingOptionsHost.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
@@ -30,29 +30,6 @@ public:
     std::optional<std::pair<int32_t, uint32_t>> taken;
 };
 
-class OptionsHost : public CLocalOptionsHost {
-public:
-    CClientConfig config;
-    CClientConfig& GetClientConfig() override { return config; }
-    int GetSiteSortOrder() override { return 2; }
-    void SetSiteSortOrder(int) override {}
-    int GetStartWithPassword() override { return 1; }
-    void SetStartWithPassword(int) override {}
-    void GetUnknownSound(std::string& path, int& seconds) override {
-        path.clear();
-        seconds = 0;
-    }
-    void SetUnknownSound(const std::string&, int) override {}
-    void DestroyViewers() override {}
-    void CreateViewers() override {}
-    void LoadSiteList() override {}
-    void SetLanMode(bool) override {}
-    void ShowLiveLayout() override {}
-    std::string GetDialEntryDeviceName() override { return {}; }
-    int GetClockFormat() override { return 0; }
-    void SetClockFormat(int) override {}
-};
-
 class SetupSheetRunTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
@@ -65,7 +42,7 @@ protected:
     }
     testing_support::TempStation station;
     OptionsMain main;
-    OptionsHost host;
+    look_test::RecordingOptionsHost host;
     CConnectDialogs windows{nullptr, &main};
     CConnectProcedure procedure;
 };

@@ -12,9 +12,8 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/tests/ScopedSiteContexts.h"
-#include "testing/liveview/PopupViewerHostDefaults.h"
+#include "testing/liveview/LiveViewPartOwners.h"
 #include "testing/liveview/ScopedMosaicState.h"
-#include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -28,42 +27,21 @@ namespace {
 
 // The window as the part and its objects reach it: each pumped call is recorded with what was still
 // running when it came, then run off the user-interface thread as the window runs it.
-class PartWindow : public CLiveViewPart::Host,
-                   public ILiveViewOwner,
-                   public ICameraDropOwner,
-                   public testing_liveview::VideoDisplayOwnerDefaults,
-                   public testing_liveview::PopupViewerHostDefaults {
+class PartWindow : public testing_liveview::LiveViewPartOwners {
 public:
     struct PumpedCall {
         bool decoding;       // the decode thread ran
         bool sitesActive;    // the multi-site control ran the sites' live video
         bool viewersLaidOut; // the display window existed
     };
-    CLiveViewPart* part = nullptr;
     std::vector<PumpedCall> pumped;
 
-    // --- CLiveViewPart::Host ---
     void RunPumping(const std::function<void()>& fn) override {
         if (part)
             pumped.push_back({part->DecodeThread().IsThreadRunning(), part->MultiSite().IsActive(),
                               part->Viewers().GetDisplay() != nullptr});
-        testing_ui::RunOffUiThread(fn);
+        LiveViewPartOwners::RunPumping(fn);
     }
-    CWnd* VideoParent() override { return nullptr; }
-
-    // --- the interfaces several bases name alike ---
-    IDomeInput* GetDomeInput() override { return nullptr; }
-
-    // --- ILiveViewOwner ---
-    CRequestedLiveMasks& GetRequestedLiveMasks() override { return part->RequestedLive(); }
-    long GetDisplayMode() const override { return 0; }
-    bool IsPopupViewerMode() const override { return false; }
-    RECT GetVideoArea() const override { return GetLiveArea(); }
-    ILiveMosaicViewers* GetMosaicViewers() override { return &part->Viewers(); }
-
-    // --- ICameraDropOwner ---
-    void LeaveCurrentScreen() override {}
-    void ShowCameraAtPoint(int, int, CPoint) override {}
 };
 
 class LiveViewPartTest : public testing_ui::UiTest {
@@ -71,12 +49,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         g_MosaicState.SetCurrentScreen(true);
-        part.emplace(CLiveViewPart::Owners{.host = window,
-                                           .live = window,
-                                           .display = window.DisplayOwners(),
-                                           .popup = window,
-                                           .drop = window},
-                     notices);
+        part.emplace(window.Owners(), notices);
         window.part = &*part;
     }
     void TearDown() override {

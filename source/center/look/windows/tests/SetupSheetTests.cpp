@@ -13,6 +13,7 @@
 #include "source/center/common/ClientConfig.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/LocalOptionsHost.h"
+#include "source/center/look/windows/tests/RecordingOptionsHost.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
@@ -29,41 +30,8 @@ namespace {
 
 using testing_support::TempStation;
 
-// The main window as the pages see it: its fields, and what was asked of it.
-class FakeHost : public CLocalOptionsHost {
-public:
-    CClientConfig config;
-    int sortOrder = 2;
-    int startWithPassword = 1;
-    std::string soundPath = "unchanged";
-    int soundSeconds = -1;
-    int clockFormat = 0;
-    int lanMode = -1;
-    std::string entryDevice;
-    std::vector<std::string> calls;
-
-    CClientConfig& GetClientConfig() override { return config; }
-    int GetSiteSortOrder() override { return sortOrder; }
-    void SetSiteSortOrder(int order) override { sortOrder = order; }
-    int GetStartWithPassword() override { return startWithPassword; }
-    void SetStartWithPassword(int on) override { startWithPassword = on; }
-    void GetUnknownSound(std::string& path, int& seconds) override {
-        path = soundPath;
-        seconds = soundSeconds;
-    }
-    void SetUnknownSound(const std::string& path, int seconds) override {
-        soundPath = path;
-        soundSeconds = seconds;
-    }
-    void DestroyViewers() override { calls.push_back("DestroyViewers"); }
-    void CreateViewers() override { calls.push_back("CreateViewers"); }
-    void LoadSiteList() override { calls.push_back("LoadSiteList"); }
-    void SetLanMode(bool lan) override { lanMode = lan ? 1 : 0; }
-    void ShowLiveLayout() override { calls.push_back("ShowLiveLayout"); }
-    std::string GetDialEntryDeviceName() override { return entryDevice; }
-    int GetClockFormat() override { return clockFormat; }
-    void SetClockFormat(int format) override { clockFormat = format; }
-};
+// The main window as the pages see it.
+using FakeHost = look_test::RecordingOptionsHost;
 
 // The 68 bytes of an option file.
 std::string ConfigBytes(int32_t interval, uint32_t flags, char drive, int32_t saveNow, int32_t saveSearch,

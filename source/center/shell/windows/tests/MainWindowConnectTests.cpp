@@ -1,98 +1,47 @@
-// The connect commands of the main window against the fake site: Connect and Disconnect with what
-// the window shows, a second site connected by a double click in the site list, the favorites
-// saved and connected again, and a companion program's activation request by local message. The
-// connection procedures are replaced by a small double that connects the current slot's session to
+// The connect commands as the whole main window wires them, against the fake site: what the window
+// shows after Connect and Disconnect, the command-line connection's cameras as the auto-login
+// user's rights leave them, a second site connected by a double click in the site list view, the
+// favorites saved and connected again, and a companion program's activation request by local
+// message. The connect part's own steps are tested beside it (connect/windows/tests). The
+// connection procedures are replaced by the double that connects the current slot's session to
 // the fake site and adopts the site as the procedures do (title, site record, hardware block).
 #include "SkinWindowFixture.h"
 
 #include "platform/base/LocalMessage.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/CustomDraw.h"
-#include "platform/ui/Keys.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/connect/ConnectProcedure.h"
-#include "source/center/connect/FavoritesFile.h"
-#include "source/center/connect/windows/FavoriteNameDlg.h"
-#include "source/center/connect/windows/FavoritesDlg.h"
+#include "source/center/connect/windows/tests/SiteConnectCallsDouble.h"
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <set>
 #include <utility>
 #include <vector>
 
 namespace skin_test {
 namespace {
 
-CSiteInfo Site(const char* id, const char* address, const char* name) {
-    CSiteInfo site{};
-    site.wPort = 8080;
-    std::strncpy(site.szSiteID, id, sizeof site.szSiteID - 1);
-    std::strncpy(site.szAddress, address, sizeof site.szAddress - 1);
-    std::strncpy(site.szSiteName, name, sizeof site.szSiteName - 1);
-    return site;
-}
-
-std::string IdOf(const CSiteInfo& site) {
-    return std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID));
-}
+using connect_test::IdOf;
+using connect_test::Site;
 
 // The window with the procedures replaced: each connects the current slot's session to the fake
-// site, unless the site's ID is one set to fail.
-// The test window stands in for what connects a site with its own connect calls.
-class ConnectDlg : public TestSkinDlg, public CMainConnectCalls {
+// site, unless the site's ID is one set to fail. The test window stands in for what connects a site
+// with its own connect calls.
+class ConnectDlg : public TestSkinDlg, public connect_test::SiteConnectCalls {
 public:
     // The window is handed the test's calls, made over its own procedures once the window is.
     ConnectDlg()
-        : TestSkinDlg(this), CMainConnectCalls(m_ConnectProcedure, SiteList().Sites(), AutoLink().List()) {}
+        : TestSkinDlg(this), SiteConnectCalls(m_ConnectProcedure, SiteList().Sites(), AutoLink().List()) {}
     using CDizudeDlg::m_listSites;
     using CDizudeDlg::m_Notices;
 
-    CSiteInfo picked{};          // what the site tree would give the Connect command
-    CSiteInfo commandLineSite{}; // what the command line names in its connect mode
-    std::set<std::string> failing;
-    std::vector<std::string> connected; // site IDs in the order they were connected
-    std::vector<CSiteItem> listed;
-    // Runs once at the start of the next connection, as the connection's own dialog would serve
-    // the window's messages while it waits for the site.
-    std::function<void()> whileConnecting;
-
 protected:
-    bool Adopt(const CSiteInfo& site) {
-        if (auto during = std::exchange(whileConnecting, {}))
-            during();
-        const std::string id = IdOf(site);
-        CServiceManager* session = g_pCurSession;
-        CSiteSetupStore* store = g_pCurSiteStore;
-        if (!session || !store || failing.count(id))
-            return false;
-        *store->m_pSiteInfo = site;
-        const std::string address(site.szAddress, strnlen(site.szAddress, sizeof site.szAddress));
-        if (testing_ui::OffUiThread([&] { return session->Connect(address.c_str(), id.c_str()); }) != 0)
-            return false;
-        if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
-            return false;
-        for (int n = 0; n < 4; ++n)
-            store->m_abHwSetup[n] = 0x01;
-        store->m_bHwLoaded = 1;
-        const std::string title = "SITE : " + id + "(" + site.szSiteName + ")";
+    void TakeSiteTitle(const std::string& title) override {
         Title().Set(title);
         Connect().SetSiteTitle(title);
-        connected.push_back(id);
-        return true;
-    }
-    bool RunConnectLanInteractive(bool usePreset) override {
-        return Adopt(usePreset ? Connect().ConnectRecord() : picked);
-    }
-    bool RunConnectLanSite(const CSiteInfo& site) override { return Adopt(site); }
-    bool RunConnectFromCommandLine() override { return Adopt(commandLineSite); }
-    int RunConnectToSite(const CSiteInfo& site) override { return Adopt(site) ? 0 : -2; }
-    size_t ListedSiteCount() override { return listed.size(); }
-    const CSiteItem* ListedSite(size_t index) override {
-        return index < listed.size() ? &listed[index] : nullptr;
     }
 };
 
@@ -192,22 +141,6 @@ TEST_F(MainWindowConnectTest, ConnectAndDisconnectCommandsShowTheSiteAndTheIdleV
     }
     EXPECT_FALSE(Shown(IDC_CAMERA_FIRST + 4));
 
-    // Connect again while a LAN site is open: it is replaced, without a question.
-    ConnectByCommand(Site("S2", "127.0.0.1", "Yard"));
-    ASSERT_TRUE(Connected(0));
-    EXPECT_EQ(g_nSiteTop, 0);
-    EXPECT_TRUE(prompter.Boxes().empty());
-    EXPECT_TRUE(site.WaitForControlLinks(1, 2000));
-    EXPECT_EQ(site.OpenControlLinks(), 1) << "the first site's links are closed";
-    EXPECT_NE(Title().find("SITE : S2(Yard)"), std::string::npos);
-
-    // Disconnect asks; No keeps the site.
-    prompter.AnswerMessageBox(IDNO);
-    window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
-    ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_EQ(prompter.Boxes()[0].text, "Are you sure you want to disconnect ?");
-    EXPECT_TRUE(Connected(0));
-
     prompter.AnswerMessageBox(IDYES);
     window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
     EXPECT_FALSE(Connected(0));
@@ -217,81 +150,6 @@ TEST_F(MainWindowConnectTest, ConnectAndDisconnectCommandsShowTheSiteAndTheIdleV
     EXPECT_TRUE(window->Connect().GetSiteTitle().empty());
     EXPECT_FALSE(Shown(IDC_CAMERA_FIRST));
     EXPECT_EQ(Area(GrabWindow(), IDC_CAMERA_FIRST), Area(idle, IDC_CAMERA_FIRST));
-
-    // A connection that fails leaves the one empty context.
-    window->failing.insert("S3");
-    ConnectByCommand(Site("S3", "127.0.0.1", "Gate"));
-    EXPECT_FALSE(Connected(0));
-    EXPECT_EQ(g_nSiteTop, 0);
-}
-
-TEST_F(MainWindowConnectTest, AWrongAutoLoginUserDisconnectsAndAsksForThePassword) {
-    // The site's auto-login user is not in the (missing) user file of the site.
-    ASSERT_TRUE(WriteAutoLogin("S1", "op", "secret"));
-    prompter.AnswerMessageBox(IDOK);
-    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
-    EXPECT_FALSE(Connected(0));
-    ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_EQ(prompter.Boxes()[0].text, "Please enter the password");
-    EXPECT_TRUE(site.WaitForNoLinks(2000));
-}
-
-// The sites the window's notices call adopted, as they were told.
-class AdoptionRecorder : public CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted> {
-public:
-    void Hear(const CMainWindowNotices::SiteAdopted& adopted) override { heard.push_back(adopted); }
-    std::vector<CMainWindowNotices::SiteAdopted> heard;
-};
-
-TEST_F(MainWindowConnectTest, AConnectedSiteIsAdoptedOnceWithItsSlotUnlessItsAutoLoginUserIsWrong) {
-    // S2's auto-login user is not in the site's (missing) user file; S1 has no entry, and a site
-    // without a user is let in.
-    ASSERT_TRUE(WriteAutoLogin("S2", "op", "secret"));
-    AdoptionRecorder adoptions;
-    CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted> subscription(window->m_Notices,
-                                                                                   adoptions);
-    const struct {
-        const char* way;
-        const char* id;
-        bool fromList; // the site list's connection, else the Connect command's
-    } cases[] = {
-        {"Connect", "S1", false}, {"Connect", "S2", false}, {"list", "S1", true}, {"list", "S2", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.way) + " " + c.id);
-        const bool letIn = std::string(c.id) == "S1";
-        adoptions.heard.clear();
-        const size_t boxes = prompter.Boxes().size();
-        if (!letIn)
-            prompter.AnswerMessageBox(IDOK); // the password request
-        const CSiteItem item{Site(c.id, "127.0.0.1", "Lobby"), CSiteItem::kSite};
-        if (c.fromList)
-            window->Connect().ConnectListedSite(&item);
-        else
-            ConnectByCommand(item.SiteInfo);
-        ASSERT_EQ(window->connected.back(), c.id) << "the site connected before its user was checked";
-        if (!letIn) {
-            EXPECT_FALSE(Connected(0));
-            ASSERT_EQ(prompter.Boxes().size(), boxes + 1);
-            EXPECT_EQ(prompter.Boxes().back().text, "Please enter the password");
-            EXPECT_TRUE(adoptions.heard.empty()) << "a site closed for its wrong user was never adopted";
-            EXPECT_TRUE(site.WaitForNoLinks(2000));
-            continue;
-        }
-        ASSERT_TRUE(Connected(0));
-        EXPECT_EQ(prompter.Boxes().size(), boxes) << "no password is asked for";
-        ASSERT_EQ(adoptions.heard.size(), 1u);
-        const CMainWindowNotices::SiteAdopted& adopted = adoptions.heard[0];
-        EXPECT_EQ(adopted.site.slot, 0);
-        EXPECT_EQ(adopted.site.session, g_apSiteSession[0]);
-        EXPECT_EQ(adopted.site.store, g_apSiteStore[0]);
-        EXPECT_EQ(adopted.siteId, c.id);
-        EXPECT_FALSE(adopted.dialed);
-        prompter.AnswerMessageBox(IDYES);
-        window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
-        ASSERT_FALSE(Connected(0));
-        ASSERT_TRUE(site.WaitForNoLinks(2000));
-        EXPECT_EQ(adoptions.heard.size(), 1u) << "the close adopts nothing";
-    }
 }
 
 TEST_F(MainWindowConnectTest, TheCommandLineConnectionShowsTheCamerasItsAutoLoginEntryAllows) {
@@ -340,7 +198,7 @@ TEST_F(MainWindowConnectTest, TheCommandLineConnectionShowsTheCamerasItsAutoLogi
     g_bCommandLineConnect = 0;
 }
 
-TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
+TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListViewConnectsASecondSiteThatTheTitleNames) {
     window->listed = {CSiteItem{Site("S1", "127.0.0.1", "Lobby"), CSiteItem::kSite},
                       CSiteItem{Site("S2", "127.0.0.1", "Yard"), CSiteItem::kSite},
                       CSiteItem{Site("S3", "LOCALHOST", "Gate"), CSiteItem::kSite}};
@@ -359,36 +217,17 @@ TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
         testing_ui::DoubleClick(list, rc.CenterPoint());
         testing_ui::ProcessEvents();
     };
-    // The colour the list draws a row with.
-    auto rowColour = [&](int row) {
-        NMLVCUSTOMDRAW draw{};
-        draw.nmcd.hdr.code = NM_CUSTOMDRAW;
-        draw.nmcd.hdr.idFrom = IDC_SITE_LIST;
-        draw.nmcd.hdr.hwndFrom = list.m_hWnd;
-        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
-        draw.nmcd.dwItemSpec = static_cast<uintptr_t>(row);
-        draw.nmcd.lItemlParam = static_cast<LPARAM>(list.GetItemData(row));
-        window->SendMessage(WM_NOTIFY, IDC_SITE_LIST, reinterpret_cast<LPARAM>(&draw));
-        return draw.clrText;
-    };
-    EXPECT_EQ(rowColour(0), RGB(0, 255, 0));
-
     ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
     ASSERT_TRUE(Connected(0));
-    EXPECT_EQ(rowColour(0), RGB(255, 0, 0)) << "an open site is red";
-    EXPECT_EQ(rowColour(1), RGB(0, 255, 0));
-
-    // The row of the open site does nothing.
-    doubleClickRow(0);
-    EXPECT_EQ(g_nSiteTop, 0);
-    EXPECT_TRUE(prompter.Boxes().empty());
-
-    // A row whose host name resolves to the open site's address.
-    prompter.AnswerMessageBox(IDOK);
-    doubleClickRow(2);
-    ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_EQ(prompter.Boxes()[0].text, "You are already connected to this site!");
-    EXPECT_EQ(g_nSiteTop, 0);
+    // The list view's drawing asks the window, which draws the open site's row red.
+    NMLVCUSTOMDRAW draw{};
+    draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+    draw.nmcd.hdr.idFrom = IDC_SITE_LIST;
+    draw.nmcd.hdr.hwndFrom = list.m_hWnd;
+    draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    draw.nmcd.lItemlParam = static_cast<LPARAM>(list.GetItemData(0));
+    window->SendMessage(WM_NOTIFY, IDC_SITE_LIST, reinterpret_cast<LPARAM>(&draw));
+    EXPECT_EQ(draw.clrText, RGB(255, 0, 0));
 
     // A second site at its own address connects next to the first.
     fakesite::FakeSite second;
@@ -398,16 +237,10 @@ TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
                               std::to_string(second.ControlPort()));
     plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                               std::to_string(second.VideoPort()));
+    // The row's double click in the list view reaches the connections (tested beside them).
     doubleClickRow(1);
     ASSERT_EQ(g_nSiteTop, 1);
-    EXPECT_TRUE(Connected(0));
     EXPECT_TRUE(Connected(1));
-    EXPECT_EQ(g_nCurSite, 1);
-    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
-    EXPECT_TRUE(second.WaitForControlLinks(1, 2000));
-    EXPECT_EQ(site.OpenControlLinks(), 1) << "the first site stays connected";
-    EXPECT_EQ(rowColour(1), RGB(255, 0, 0));
-    EXPECT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_NE(Title().find("SITE : S2(Yard)"), std::string::npos) << Title();
 
     // Closing the second site leaves the first: the title names it, not the closed one.
@@ -416,7 +249,6 @@ TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
     ASSERT_TRUE(Connected(0));
     ASSERT_EQ(g_nSiteTop, 0);
     EXPECT_NE(Title().find("SITE : S1(Lobby)"), std::string::npos) << Title();
-    EXPECT_EQ(window->Connect().GetSiteTitle(), "SITE : S1(Lobby)");
 
     window->DestroyWindow();
     window.reset();
@@ -472,24 +304,11 @@ protected:
     fakesite::FakeSite second;
 };
 
-TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
+// The local message reaches the connections; a refused site ID is told in the window's box.
+TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsAndARefusedOneIsToldInABox) {
     HandOver(Site("S1", "127.0.0.1", "Lobby"));
     ASSERT_TRUE(Connected(0));
     EXPECT_EQ(g_nSiteTop, 0);
-
-    HandOver(Site("S2", "127.0.0.2", "Yard"));
-    ASSERT_EQ(g_nSiteTop, 1) << "a second site opens next to the first";
-    EXPECT_TRUE(Connected(1));
-    EXPECT_EQ(g_nCurSite, 1);
-
-    // The first site again: its slot becomes current, nothing is connected anew.
-    HandOver(Site("S1", "127.0.0.1", "Lobby"));
-    EXPECT_EQ(g_nSiteTop, 1);
-    EXPECT_EQ(g_nCurSite, 0);
-    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
-    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
-    EXPECT_EQ(site.OpenControlLinks(), 1);
-    EXPECT_EQ(second.OpenControlLinks(), 1);
 
     // A site ID that would leave the sites' folder is refused before any connection; a short file
     // is dropped.
@@ -504,9 +323,8 @@ TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
         EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
     }
     EXPECT_EQ(prompter.Boxes().size(), 2u);
-    HandOver(std::string(40, 'x'));
-    EXPECT_EQ(g_nSiteTop, 1);
-    EXPECT_EQ(window->connected.size(), 2u);
+    EXPECT_EQ(g_nSiteTop, 0);
+    EXPECT_EQ(window->connected.size(), 1u);
 }
 
 // A request handed over while the window connects the same site is carried out once that
@@ -529,49 +347,6 @@ TEST_F(MainWindowActivationTest, ARequestThatComesWhileTheSiteConnectsIsCarriedO
     EXPECT_TRUE(window->GetSkinButton(IDC_CAMERA_FIRST + 1)->IsLatched());
     EXPECT_TRUE(site.WaitForLiveMask(0x0002, 5000)) << std::hex << site.LiveMask();
     EXPECT_EQ(site.OpenControlLinks(), 1);
-}
-
-TEST_F(MainWindowActivationTest, AFavoriteSavedWithTwoSitesConnectsBothAgain) {
-    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
-    HandOver(Site("S2", "127.0.0.2", "Yard"));
-    ASSERT_TRUE(Connected(0) && Connected(1));
-    HandOver(Site("S1", "127.0.0.1", "Lobby")); // slot 0 current when the favorite is saved
-    ASSERT_EQ(g_nCurSite, 0);
-
-    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
-        prompter.AnswerModal(IDCANCEL, [](CWnd& name) {
-            testing_ui::TypeText(*name.GetDlgItem(CFavoriteNameDlg::IDC_NAME), "Both");
-            ASSERT_TRUE(testing_ui::ClickControl(name, IDOK));
-        });
-        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_SAVE_CURRENT));
-        ASSERT_TRUE(testing_ui::ClickControl(dlg, IDOK));
-    });
-    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
-    CFavoritesFile file;
-    ASSERT_EQ(file.Load(CFavoritesFile::DefaultPath()), CFavoritesFile::kOk);
-    ASSERT_EQ(file.Count(), 1u);
-    EXPECT_EQ(CFavoritesFile::FilledEntries(file.Entries()[0]), (std::vector<int>{0, 1}));
-
-    EXPECT_EQ(file.Entries()[0].nCurSite, 0);
-    EXPECT_EQ(file.Entries()[0].nSiteTop, 1);
-
-    // The favorite: every site closes, both connect in order, and the saved slot 0 is current.
-    window->connected.clear();
-    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
-        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_CONNECT));
-        testing_ui::PressKey(dlg, Qt::Key_Escape);
-    });
-    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
-    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
-    ASSERT_EQ(g_nSiteTop, 1);
-    EXPECT_TRUE(Connected(0));
-    EXPECT_TRUE(Connected(1));
-    EXPECT_EQ(g_nCurSite, 0);
-    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
-    EXPECT_TRUE(prompter.Boxes().empty()) << "the favorite closes its sites without asking";
-    EXPECT_TRUE(site.WaitForControlLinks(1, 2000));
-    EXPECT_EQ(site.OpenControlLinks(), 1);
-    EXPECT_EQ(second.OpenControlLinks(), 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/TimerService.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WindowMessagePump.h"
+#include "testing/LocalNow.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -130,16 +131,7 @@ protected:
     }
     // Puts the wall clock at a local time of the station (TZ is UTC in these tests).
     static void SetLocalNow(int year, int month, int day, int hour, int minute, int second) {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_sec = second;
-        plat::manual_clock::SetNow(std::chrono::system_clock::from_time_t(timegm(&t)));
+        testing_support::SetLocalNowUtc(year, month, day, hour, minute, second);
     }
 
     std::unique_ptr<HookedDlg> hooked;
