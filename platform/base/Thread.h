@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -49,5 +50,11 @@ private:
     std::atomic<uint32_t> m_id{0};
     Event m_end{true, true};
 };
+
+// Joins a worker that has been told to end on a thread kept for that, so that the caller (the
+// window's thread) does not wait for its last steps. keep holds what the body still uses; both are
+// let go once the worker is joined. Workers still handed over when the process ends are joined
+// then.
+void JoinOffThread(std::shared_ptr<Thread> worker, std::shared_ptr<void> keep = {});
 
 } // namespace plat

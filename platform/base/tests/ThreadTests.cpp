@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -167,6 +168,43 @@ TEST(Thread, OwnersCanWaitOnTheEndEventAmongOthers) {
     thread.RequestExit();
     EXPECT_EQ(plat::WaitForAny(events, kBoundMs), kWaitObject0 + 1);
     EXPECT_TRUE(thread.Join(kBoundMs));
+}
+
+// A worker handed over to be joined elsewhere: the caller goes on while the body still runs, and
+// what the body uses is let go only after it has ended.
+TEST(Thread, AWorkerHandedOverIsJoinedElsewhereAndWhatItUsesOutlivesIt) {
+    struct Shared {
+        plat::Event gate{true, false};
+        std::atomic<bool> ended{false};
+        std::atomic<bool> released{false};
+        std::atomic<bool> releasedAfterTheEnd{false};
+    };
+    auto shared = std::make_shared<Shared>();
+    std::shared_ptr<int> keep(new int(0), [shared](int* p) {
+        shared->releasedAfterTheEnd.store(shared->ended.load());
+        shared->released.store(true);
+        delete p;
+    });
+    auto worker = std::make_shared<Thread>();
+    ASSERT_TRUE(worker->Start([shared, used = keep.get()] {
+        shared->gate.Wait(plat::kInfinite);
+        *used = 1;
+        shared->ended.store(true);
+    }));
+    // Opens the gate in a while, so that a hand-over that waited for the body would come back
+    // after the body's end rather than never.
+    std::thread opener([shared] {
+        std::this_thread::sleep_for(500ms);
+        shared->gate.Set();
+    });
+    plat::JoinOffThread(std::move(worker), std::move(keep));
+    EXPECT_FALSE(shared->ended.load()) << "the hand-over waited for the body";
+    opener.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+    while (!shared->released.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(shared->released.load());
+    EXPECT_TRUE(shared->releasedAfterTheEnd.load());
 }
 
 } // namespace
