@@ -2,7 +2,6 @@
 
 #include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/PacketSocket.h"
-#include "platform/base/UiWaitCheck.h"
 
 using namespace osprane;
 
@@ -97,15 +96,9 @@ void CListenSocket::Close() {
     }
     m_state->listener.Shutdown(); // an accept in the worker returns at once
     m_state->space.notify_all();
-    m_worker->RequestExit();
-    if (plat::ui_wait::IsUiThread() && m_worker->IsRunning()) {
-        // The worker ends within a poll of its own; the window's thread does not wait for it.
-        plat::JoinOffThread(std::move(m_worker), std::move(m_state));
-    } else if (!m_worker->Join(kJoinMs)) {
-        // A worker that did not end in time keeps what it uses until it does.
-        plat::JoinOffThread(std::move(m_worker), std::move(m_state));
-    }
-    // The port closes with the state it belongs to; the next Create starts afresh.
+    // On the window's thread the worker ends within a poll of its own, joined off that thread.
+    plat::EndWorker(std::move(m_worker), std::move(m_state), kJoinMs);
+    // What comes next starts afresh; the port closes with the state it belongs to.
     m_worker = std::make_shared<plat::Thread>();
     m_state = std::make_shared<State>();
 }

@@ -1,7 +1,5 @@
 #include "libs/statuslink/PacketLink.h"
 
-#include "platform/base/UiWaitCheck.h"
-
 namespace osprane {
 namespace {
 
@@ -152,15 +150,9 @@ void PacketLink::Close() {
     if (m_state->connected.load())
         m_state->socket.Shutdown(); // a receive in the worker returns at once
     m_state->space.notify_all();
-    m_worker->RequestExit();
-    if (plat::ui_wait::IsUiThread() && m_worker->IsRunning()) {
-        // The worker ends within a poll of its own; the window's thread does not wait for it.
-        plat::JoinOffThread(std::move(m_worker), std::move(m_state));
-    } else if (!m_worker->Join(kJoinMs)) {
-        // A worker that did not end in time keeps what it uses until it does.
-        plat::JoinOffThread(std::move(m_worker), std::move(m_state));
-    }
-    // The next connection starts afresh; the socket closes with the state it belongs to.
+    // On the window's thread the worker ends within a poll of its own, joined off that thread.
+    plat::EndWorker(std::move(m_worker), std::move(m_state), kJoinMs);
+    // What comes next starts afresh; the socket closes with the state it belongs to.
     m_worker = std::make_shared<plat::Thread>();
     m_state = std::make_shared<State>(m_window);
 }

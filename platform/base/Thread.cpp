@@ -1,6 +1,7 @@
 #include "platform/base/Thread.h"
 
 #include "platform/base/Notice.h"
+#include "platform/base/UiWaitCheck.h"
 
 #include <condition_variable>
 #include <deque>
@@ -25,7 +26,7 @@ uint32_t NextThreadId() {
     return id;
 }
 
-// The thread that joins the workers handed over by JoinOffThread, in the order they came. It is
+// The thread that joins the workers EndWorker hands over, in the order they came. It is
 // made at the first hand-over and, at the process's end, joins what is left before it goes.
 class Joiner {
 public:
@@ -86,10 +87,12 @@ private:
 
 } // namespace
 
-void JoinOffThread(std::shared_ptr<Thread> worker, std::shared_ptr<void> keep) {
+void EndWorker(std::shared_ptr<Thread> worker, std::shared_ptr<void> keep, uint32_t joinMs) {
     if (!worker)
         return;
     worker->RequestExit();
+    if (!(ui_wait::IsUiThread() && worker->IsRunning()) && worker->Join(joinMs))
+        return;
     static Joiner joiner;
     joiner.Add(std::move(worker), std::move(keep));
 }

@@ -51,10 +51,10 @@ private:
     Event m_end{true, true};
 };
 
-// Joins a worker that has been told to end on a thread kept for that, so that the caller (the
-// window's thread) does not wait for its last steps. keep holds what the body still uses; both are
-// let go once the worker is joined. Workers still handed over when the process ends are joined
-// then.
-void JoinOffThread(std::shared_ptr<Thread> worker, std::shared_ptr<void> keep = {});
+// Ends a worker and lets go of keep, what its body uses. Off the user-interface thread the worker
+// is joined here for up to joinMs. On that thread, which must not wait for it, and for a worker
+// that did not end in time, it is joined on a thread kept for that, and keep is held until then;
+// workers still handed over when the process ends are joined then.
+void EndWorker(std::shared_ptr<Thread> worker, std::shared_ptr<void> keep, uint32_t joinMs);
 
 } // namespace plat
