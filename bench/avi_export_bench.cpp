@@ -15,8 +15,7 @@
 // Prints the export's time against the direct transcode's (goal: at most 1.2 times).
 #include "bench/BenchSupport.h"
 #include "libs/engine/BackupData.h"
-#include "libs/engine/EngineWindow.h"
-#include "libs/engine/VThreadBackup.h"
+#include "libs/engine/tests/AviExportSupport.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
 #include "platform/base/DriveMap.h"
 #include "platform/setupfiles/BackupRecords.h"
@@ -32,12 +31,11 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <condition_variable>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <mutex>
 
 namespace {
 
@@ -105,43 +103,13 @@ void Prepare() {
         std::abort();
 }
 
-// The engine's window of the export: the end of a backup is the monitor's idle message.
-class EndWindow : public CEngineWindow {
-public:
-    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override { Note(message, wParam); }
-    void SendMessage(uint32_t message, uintptr_t wParam, intptr_t) override { Note(message, wParam); }
-    void Wait() {
-        std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [&] { return m_idle; });
-        m_idle = false;
-    }
-
-private:
-    void Note(uint32_t message, uintptr_t wParam) {
-        if (message != WM_BACKUP_STATE || wParam != BACKUP_STATE_IDLE)
-            return;
-        std::lock_guard guard(m_lock);
-        m_idle = true;
-        m_changed.notify_all();
-    }
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_idle = false;
-};
-
-class ExportThread : public CVThreadBackup {
-public:
-    ~ExportThread() override { EndThread(); }
-    void OnBackupState(long state) override { std::fprintf(stderr, "backup state %ld\n", state); }
-    void OnBackupNotify(long) override {}
-    void OnCopyFinished(const std::string&) override {}
-};
-
 void EngineExport() {
     std::filesystem::remove_all(plat::ToLocalPath("E:\\vdb"));
     CVIFManager site;
-    EndWindow window;
-    ExportThread thread;
+    // The end of a backup is the monitor's idle message.
+    avi_export_support::IdleWindow window;
+    avi_export_support::ExportThread thread(
+        [](long state) { std::fprintf(stderr, "backup state %ld\n", state); });
     thread.SetMonitorHandle(&window);
     thread.Init(&window, nullptr, g_store->List(), g_store->Index(), "C:\\vdb\\AVI", &recovery_test::kSite,
                 1001, &site, 1);
@@ -165,7 +133,8 @@ void EngineExport() {
     avi.lSplitMinutes = 5;
     SetAviOptions(s, avi);
     thread.StartBackup(&s, nullptr);
-    window.Wait();
+    while (!window.WaitIdle(std::chrono::minutes(1))) {
+    }
     // A part the export gave up on (no room, a failed write, a stream that stalled) is deleted:
     // a pass that did not leave one file for every five minutes is not timed as an export.
     size_t files = 0;

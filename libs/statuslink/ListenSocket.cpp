@@ -12,7 +12,8 @@ constexpr uint32_t kJoinMs = 10000;
 
 } // namespace
 
-CListenSocket::CListenSocket() = default;
+CListenSocket::CListenSocket()
+    : m_state(std::make_shared<State>()), m_worker(std::make_shared<plat::Thread>()) {}
 
 CListenSocket::~CListenSocket() {
     Close();
@@ -20,40 +21,46 @@ CListenSocket::~CListenSocket() {
 
 int CListenSocket::Create(uint16_t port, const std::string& bindAddress, int backlog) {
     Close();
-    return m_listener.Listen(bindAddress, port, backlog) == plat::net::kNetOk ? 1 : 0;
+    return m_state->listener.Listen(bindAddress, port, backlog) == plat::net::kNetOk ? 1 : 0;
 }
 
 int CListenSocket::Listen() {
-    if (!m_listener.IsOpen())
+    if (!m_state->listener.IsOpen())
         return 0;
-    m_stop.store(false);
-    return m_worker.Start([this] { AcceptLoop(); }) ? 1 : 0;
+    std::shared_ptr<State> state = m_state;
+    state->window = GetSafeHwnd();
+    return m_worker->Start([state] { AcceptLoop(*state); }) ? 1 : 0;
 }
 
-void CListenSocket::AcceptLoop() {
-    while (!m_stop.load()) {
+void CListenSocket::Notify(State& state, UINT notice, WPARAM wParam) {
+    std::lock_guard guard(state.lock);
+    if (!state.stop.load())
+        PostMessage(state.window, notice, wParam, 0);
+}
+
+void CListenSocket::AcceptLoop(State& state) {
+    while (!state.stop.load()) {
         {
             // Wait for the owner to take some before accepting more.
-            std::unique_lock guard(m_lock);
-            if (m_waiting.size() >= kMaxWaiting) {
-                m_space.wait_for(guard, std::chrono::milliseconds(kPollMs));
+            std::unique_lock guard(state.lock);
+            if (state.waiting.size() >= kMaxWaiting) {
+                state.space.wait_for(guard, std::chrono::milliseconds(kPollMs));
                 continue;
             }
         }
         plat::net::TcpSocket socket;
-        const int result = m_listener.Accept(socket, kPollMs);
+        const int result = state.listener.Accept(socket, kPollMs);
         if (result == plat::net::kNetTimeout)
             continue;
         if (result != plat::net::kNetOk) {
-            if (!m_stop.load())
-                PostMessage(GetSafeHwnd(), kNoticeClose, WSAENETDOWN, 0);
+            Notify(state, kNoticeClose, WSAENETDOWN);
             return;
         }
         {
-            std::lock_guard guard(m_lock);
-            m_waiting.push_back(std::move(socket));
+            std::lock_guard guard(state.lock);
+            state.waiting.push_back(std::move(socket));
         }
-        PostMessage(GetSafeHwnd(), kNoticeAccept, 0, 0);
+        Notify(state, kNoticeAccept, 0);
     }
 }
 
@@ -66,12 +73,12 @@ int CListenSocket::Accept(CPacketSocket& socket, const std::function<bool(const 
                           std::string& refused) {
     plat::net::TcpSocket waiting;
     {
-        std::lock_guard guard(m_lock);
-        if (m_waiting.empty())
+        std::lock_guard guard(m_state->lock);
+        if (m_state->waiting.empty())
             return 0;
-        waiting = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        m_space.notify_one();
+        waiting = std::move(m_state->waiting.front());
+        m_state->waiting.pop_front();
+        m_state->space.notify_one();
     }
     if (admit && !admit(waiting.PeerAddress())) {
         refused = waiting.PeerAddress();
@@ -82,15 +89,18 @@ int CListenSocket::Accept(CPacketSocket& socket, const std::function<bool(const 
 }
 
 void CListenSocket::Close() {
-    m_stop.store(true);
-    m_listener.Shutdown();
-    m_space.notify_all();
-    m_worker.RequestExit();
-    const bool ended = m_worker.Join(kJoinMs);
-    if (ended)
-        m_listener.Close();
-    std::lock_guard guard(m_lock);
-    m_waiting.clear();
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->stop.store(true);
+        m_state->waiting.clear();
+    }
+    m_state->listener.Shutdown(); // an accept in the worker returns at once
+    m_state->space.notify_all();
+    // On the window's thread the worker ends within a poll of its own, joined off that thread.
+    plat::EndWorker(std::move(m_worker), std::move(m_state), kJoinMs);
+    // What comes next starts afresh; the port closes with the state it belongs to.
+    m_worker = std::make_shared<plat::Thread>();
+    m_state = std::make_shared<State>();
 }
 
 void CListenSocket::SetOwner(MsgWindow* owner) {

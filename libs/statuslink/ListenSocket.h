@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -39,11 +40,13 @@ public:
     // FALSE, with its address in refused.
     int Accept(CPacketSocket& socket, const std::function<bool(const std::string&)>& admit,
                std::string& refused);
+    // Stops listening and drops the connections not taken. On the user-interface thread the
+    // worker, told to end, is joined off that thread.
     void Close();
     // A null owner is ignored.
     void SetOwner(osprane::MsgWindow* owner);
     // The port listened on (the one chosen when 0 was asked for).
-    uint16_t GetPort() const { return m_listener.Port(); }
+    uint16_t GetPort() const { return m_state->listener.Port(); }
 
     osprane::LRESULT WindowProc(osprane::UINT message, osprane::WPARAM wParam,
                                 osprane::LPARAM lParam) override;
@@ -53,13 +56,21 @@ protected:
     virtual void OnClose(int error);
 
 private:
-    void AcceptLoop();
+    // What the worker uses: shared with it, so that a worker joined off the window's thread still
+    // has it after the listener has gone.
+    struct State {
+        osprane::HWND window = 0; // where the worker's notices go
+        plat::net::TcpListener listener;
+        std::mutex lock; // also orders the notices after the stop: none is posted once it is set
+        std::condition_variable space;
+        std::deque<plat::net::TcpSocket> waiting;
+        std::atomic<bool> stop{false};
+    };
+
+    static void AcceptLoop(State& state);
+    static void Notify(State& state, osprane::UINT notice, osprane::WPARAM wParam);
 
     osprane::HWND m_hOwner = 0;
-    plat::net::TcpListener m_listener;
-    std::mutex m_lock;
-    std::condition_variable m_space;
-    std::deque<plat::net::TcpSocket> m_waiting;
-    std::atomic<bool> m_stop{false};
-    plat::Thread m_worker; // last: ends before the members it uses
+    std::shared_ptr<State> m_state;
+    std::shared_ptr<plat::Thread> m_worker;
 };

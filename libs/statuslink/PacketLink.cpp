@@ -1,7 +1,5 @@
 #include "libs/statuslink/PacketLink.h"
 
-#include "platform/base/UiWaitCheck.h"
-
 namespace osprane {
 namespace {
 
@@ -23,68 +21,64 @@ int ConnectError(int result) {
 
 } // namespace
 
-PacketLink::PacketLink(HWND window) : m_window(window) {}
+PacketLink::PacketLink(HWND window)
+    : m_window(window), m_state(std::make_shared<State>(window)), m_worker(std::make_shared<plat::Thread>()) {
+}
 
 PacketLink::~PacketLink() {
     Close();
 }
 
-void PacketLink::Notify(UINT notice, WPARAM wParam) {
-    PostMessage(m_window, notice, wParam, 0);
-}
-
-void PacketLink::NotifyLast(UINT notice, WPARAM wParam) {
-    m_finished.store(true);
-    Notify(notice, wParam);
+void PacketLink::Notify(State& state, UINT notice, WPARAM wParam) {
+    std::lock_guard guard(state.lock);
+    if (!state.stop.load())
+        PostMessage(state.window, notice, wParam, 0);
 }
 
 bool PacketLink::StartConnect(const std::string& host, uint16_t port) {
     Close();
-    m_stop.store(false);
-    m_finished.store(false);
-    return m_worker.Start([this, host, port] { Connect(host, port); });
+    std::shared_ptr<State> state = m_state;
+    return m_worker->Start([state, host, port] { Connect(*state, host, port); });
 }
 
 bool PacketLink::StartAccepted(TcpSocket socket) {
     Close();
-    m_stop.store(false);
-    m_finished.store(false);
-    m_socket = std::move(socket);
-    m_connected.store(true);
-    if (!m_worker.Start([this] { ReadLoop(); })) {
-        m_connected.store(false);
-        m_socket.Close();
+    std::shared_ptr<State> state = m_state;
+    state->socket = std::move(socket);
+    state->connected.store(true);
+    if (!m_worker->Start([state] { ReadLoop(*state); })) {
+        state->connected.store(false);
+        state->socket.Close();
         return false;
     }
     RequestWriteNotice();
     return true;
 }
 
-void PacketLink::Connect(const std::string& host, uint16_t port) {
-    const int result = m_socket.Connect(host, port, kConnectTimeoutMs, &m_stop);
-    if (m_stop.load())
+void PacketLink::Connect(State& state, const std::string& host, uint16_t port) {
+    const int result = state.socket.Connect(host, port, kConnectTimeoutMs, &state.stop);
+    if (state.stop.load())
         return; // closed by the owner: no notice
     if (result != kNetOk) {
-        NotifyLast(kNoticeConnect, static_cast<WPARAM>(ConnectError(result)));
+        Notify(state, kNoticeConnect, static_cast<WPARAM>(ConnectError(result)));
         return;
     }
-    m_connected.store(true);
-    Notify(kNoticeConnect, 0);
-    RequestWriteNotice();
-    ReadLoop();
+    state.connected.store(true);
+    Notify(state, kNoticeConnect, 0);
+    RequestWriteNotice(state);
+    ReadLoop(state);
 }
 
-void PacketLink::ReadLoop() {
+void PacketLink::ReadLoop(State& state) {
     PacketReader reader;
     uint8_t buffer[4096];
-    while (!m_stop.load()) {
-        const int got = m_socket.Receive(buffer, sizeof buffer, kPollMs);
+    while (!state.stop.load()) {
+        const int got = state.socket.Receive(buffer, sizeof buffer, kPollMs);
         if (got == kNetTimeout)
             continue;
         if (got <= 0) {
             // The peer closed (also inside a packet, which is then lost) or the connection broke.
-            if (!m_stop.load())
-                NotifyLast(kNoticeClose, got == kNetClosed ? 0 : WSAECONNRESET);
+            Notify(state, kNoticeClose, got == kNetClosed ? 0 : WSAECONNRESET);
             return;
         }
         size_t used = 0;
@@ -92,79 +86,75 @@ void PacketLink::ReadLoop() {
             PacketReader::Result result;
             used += reader.Feed(buffer + used, static_cast<size_t>(got) - used, result);
             if (result == PacketReader::kBadLength) {
-                m_socket.Shutdown();
-                if (!m_stop.load())
-                    NotifyLast(kNoticeClose, WSAECONNABORTED);
+                state.socket.Shutdown();
+                Notify(state, kNoticeClose, WSAECONNABORTED);
                 return;
             }
-            if (result == PacketReader::kPacket && !Queue(reader.TakePacket()))
+            if (result == PacketReader::kPacket && !Queue(state, reader.TakePacket()))
                 return;
         }
     }
 }
 
-bool PacketLink::Queue(ReadPacket packet) {
+bool PacketLink::Queue(State& state, ReadPacket packet) {
     {
-        std::unique_lock guard(m_lock);
-        while (m_packets.size() >= kMaxPendingPackets && !m_stop.load())
-            m_space.wait_for(guard, std::chrono::milliseconds(kPollMs));
-        if (m_stop.load())
+        std::unique_lock guard(state.lock);
+        while (state.packets.size() >= kMaxPendingPackets && !state.stop.load())
+            state.space.wait_for(guard, std::chrono::milliseconds(kPollMs));
+        if (state.stop.load())
             return false;
-        m_packets.push_back(std::move(packet));
+        state.packets.push_back(std::move(packet));
     }
-    Notify(kNoticeRead, 0);
+    Notify(state, kNoticeRead, 0);
     return true;
 }
 
 bool PacketLink::TakePacket(ReadPacket& out) {
-    std::lock_guard guard(m_lock);
-    if (m_packets.empty())
+    std::lock_guard guard(m_state->lock);
+    if (m_state->packets.empty())
         return false;
-    out = std::move(m_packets.front());
-    m_packets.pop_front();
-    m_space.notify_one();
+    out = std::move(m_state->packets.front());
+    m_state->packets.pop_front();
+    m_state->space.notify_one();
     return true;
 }
 
 int PacketLink::Send(const void* data, size_t size) {
-    if (!m_connected.load())
+    if (!m_state->connected.load())
         return WSAENOTCONN;
-    const int result = m_socket.SendAll(data, size, kSendTimeoutMs);
+    const int result = m_state->socket.SendAll(data, size, kSendTimeoutMs);
     if (result == kNetOk)
         return 0;
     return result == kNetTimeout ? WSAETIMEDOUT : WSAECONNRESET;
 }
 
 void PacketLink::RequestWriteNotice() {
-    if (m_connected.load() && !m_writePending.exchange(true))
-        Notify(kNoticeWrite, 0);
+    RequestWriteNotice(*m_state);
+}
+
+void PacketLink::RequestWriteNotice(State& state) {
+    if (state.connected.load() && !state.writePending.exchange(true))
+        Notify(state, kNoticeWrite, 0);
 }
 
 std::string PacketLink::PeerAddress() const {
-    return m_connected.load() ? m_socket.PeerAddress() : std::string();
+    return m_state->connected.load() ? m_state->socket.PeerAddress() : std::string();
 }
 
 void PacketLink::Close() {
-    m_stop.store(true);
-    if (m_connected.load())
-        m_socket.Shutdown(); // a receive in the worker returns at once
-    m_space.notify_all();
-    m_worker.RequestExit();
-    bool ended;
-    if (m_finished.load()) {
-        // The owner handles the worker's last notice (most often the close): the worker only
-        // returns, so the window's thread does not wait on the network here.
-        plat::ui_wait::WorkerEndScope lastSteps;
-        ended = m_worker.Join(kJoinMs);
-    } else {
-        ended = m_worker.Join(kJoinMs);
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->stop.store(true);
+        m_state->packets.clear();
     }
-    m_connected.store(false);
-    m_writePending.store(false);
-    if (ended)
-        m_socket.Close();
-    std::lock_guard guard(m_lock);
-    m_packets.clear();
+    if (m_state->connected.load())
+        m_state->socket.Shutdown(); // a receive in the worker returns at once
+    m_state->space.notify_all();
+    // On the window's thread the worker ends within a poll of its own, joined off that thread.
+    plat::EndWorker(std::move(m_worker), std::move(m_state), kJoinMs);
+    // What comes next starts afresh; the socket closes with the state it belongs to.
+    m_worker = std::make_shared<plat::Thread>();
+    m_state = std::make_shared<State>(m_window);
 }
 
 } // namespace osprane

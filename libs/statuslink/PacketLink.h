@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -63,33 +64,39 @@ public:
     // Asks for one kNoticeWrite; at most one waits at a time.
     void RequestWriteNotice();
     // The window handles a write notice: the next request posts a new one.
-    void WriteNoticeTaken() { m_writePending.store(false); }
+    void WriteNoticeTaken() { m_state->writePending.store(false); }
 
-    bool IsConnected() const { return m_connected.load(); }
+    bool IsConnected() const { return m_state->connected.load(); }
     std::string PeerAddress() const;
-    // Ends the connection and the worker; no notice follows.
+    // Ends the connection and the worker; no notice follows. On the user-interface thread the
+    // worker, told to end, is joined off that thread (its last steps are its own), and the link is
+    // ready for a new connection at once.
     void Close();
 
 private:
-    void Connect(const std::string& host, uint16_t port);
-    void ReadLoop();
-    bool Queue(ReadPacket packet);
-    void Notify(UINT notice, WPARAM wParam);
-    // The worker's last notice: after it the worker returns and touches nothing more.
-    void NotifyLast(UINT notice, WPARAM wParam);
+    // What the worker uses: shared with it, so that a worker joined off the window's thread still
+    // has it after the link has moved on or gone.
+    struct State {
+        explicit State(HWND w) : window(w) {}
+        const HWND window;
+        plat::net::TcpSocket socket;
+        std::atomic<bool> connected{false};
+        std::atomic<bool> stop{false};
+        std::atomic<bool> writePending{false};
+        std::mutex lock; // also orders the notices after the stop: none is posted once it is set
+        std::condition_variable space;
+        std::deque<ReadPacket> packets;
+    };
+
+    static void Connect(State& state, const std::string& host, uint16_t port);
+    static void ReadLoop(State& state);
+    static bool Queue(State& state, ReadPacket packet);
+    static void Notify(State& state, UINT notice, WPARAM wParam);
+    static void RequestWriteNotice(State& state);
 
     const HWND m_window;
-    plat::net::TcpSocket m_socket;
-    std::atomic<bool> m_connected{false};
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_writePending{false};
-    // Set by the worker before its last notice (the connect failed, the connection ended): it only
-    // returns after that.
-    std::atomic<bool> m_finished{false};
-    std::mutex m_lock;
-    std::condition_variable m_space;
-    std::deque<ReadPacket> m_packets;
-    plat::Thread m_worker; // last: ends before the members it uses
+    std::shared_ptr<State> m_state;
+    std::shared_ptr<plat::Thread> m_worker;
 };
 
 } // namespace osprane

@@ -1,7 +1,10 @@
 #include "platform/base/Thread.h"
 
 #include "platform/base/Notice.h"
+#include "platform/base/UiWaitCheck.h"
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -23,7 +26,76 @@ uint32_t NextThreadId() {
     return id;
 }
 
+// The thread that joins the workers EndWorker hands over, in the order they came. It is
+// made at the first hand-over and, at the process's end, joins what is left before it goes.
+class Joiner {
+public:
+    ~Joiner() {
+        {
+            std::lock_guard guard(m_lock);
+            m_ending = true;
+        }
+        m_more.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void Add(std::shared_ptr<Thread> worker, std::shared_ptr<void> keep) {
+        std::unique_lock guard(m_lock);
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread(&Joiner::Run, this);
+            } catch (const std::system_error&) {
+                // No thread to hand it to: the caller waits for the worker as before.
+                guard.unlock();
+                worker->Join();
+                return;
+            }
+        }
+        m_waiting.push_back({std::move(worker), std::move(keep)});
+        guard.unlock();
+        m_more.notify_all();
+    }
+
+private:
+    struct Ending {
+        std::shared_ptr<Thread> worker;
+        std::shared_ptr<void> keep;
+    };
+
+    void Run() {
+        std::unique_lock guard(m_lock);
+        for (;;) {
+            m_more.wait(guard, [this] { return m_ending || !m_waiting.empty(); });
+            if (m_waiting.empty())
+                return;
+            Ending ending = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            guard.unlock();
+            ending.worker->Join();
+            ending = {};
+            guard.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_more;
+    std::deque<Ending> m_waiting;
+    bool m_ending = false;
+    std::thread m_thread;
+};
+
 } // namespace
+
+void EndWorker(std::shared_ptr<Thread> worker, std::shared_ptr<void> keep, uint32_t joinMs) {
+    if (!worker)
+        return;
+    worker->RequestExit();
+    if (!(ui_wait::IsUiThread() && worker->IsRunning()) && worker->Join(joinMs))
+        return;
+    static Joiner joiner;
+    joiner.Add(std::move(worker), std::move(keep));
+}
 
 Thread::Thread() = default;
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -49,5 +50,11 @@ private:
     std::atomic<uint32_t> m_id{0};
     Event m_end{true, true};
 };
+
+// Ends a worker and lets go of keep, what its body uses. Off the user-interface thread the worker
+// is joined here for up to joinMs. On that thread, which must not wait for it, and for a worker
+// that did not end in time, it is joined on a thread kept for that, and keep is held until then;
+// workers still handed over when the process ends are joined then.
+void EndWorker(std::shared_ptr<Thread> worker, std::shared_ptr<void> keep, uint32_t joinMs);
 
 } // namespace plat

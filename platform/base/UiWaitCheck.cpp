@@ -8,7 +8,7 @@ namespace plat::ui_wait {
 namespace {
 
 thread_local bool t_isUiThread = false;
-thread_local int t_pumping = 0; // pumping waits and waits for a worker's last steps
+thread_local int t_pumping = 0; // pumping waits
 
 std::mutex g_hookLock;
 Hook g_hook;
@@ -55,14 +55,6 @@ PumpingScope::PumpingScope() {
 }
 
 PumpingScope::~PumpingScope() {
-    --t_pumping;
-}
-
-WorkerEndScope::WorkerEndScope() {
-    ++t_pumping;
-}
-
-WorkerEndScope::~WorkerEndScope() {
     --t_pumping;
 }
 

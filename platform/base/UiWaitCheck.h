@@ -38,14 +38,4 @@ public:
     PumpingScope& operator=(const PumpingScope&) = delete;
 };
 
-// Marks the wait for a worker that has posted its last notice and only returns: its end is a few
-// steps away whatever the network does, so the wait is not reported.
-class WorkerEndScope {
-public:
-    WorkerEndScope();
-    ~WorkerEndScope();
-    WorkerEndScope(const WorkerEndScope&) = delete;
-    WorkerEndScope& operator=(const WorkerEndScope&) = delete;
-};
-
 } // namespace plat::ui_wait

@@ -6,9 +6,8 @@
 // and nothing is written outside the export's folder.
 #include "libs/engine/AviBackupMaker.h"
 #include "libs/engine/BackupData.h"
-#include "libs/engine/EngineWindow.h"
 #include "libs/engine/SeqBmpSource.h"
-#include "libs/engine/VThreadBackup.h"
+#include "libs/engine/tests/AviExportSupport.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
 #include "platform/base/DriveMap.h"
 #include "platform/setupfiles/BackupRecords.h"
@@ -16,12 +15,10 @@
 #include "testing/fuzz/FuzzFolder.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,6 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using avi_export_support::ExportThread;
+using avi_export_support::IdleWindow;
 using fuzz_support::Require;
 using fuzz_support::Script;
 using recovery_test::kSite;
@@ -36,36 +35,6 @@ using recovery_test::kSite;
 constexpr const char* kFolder = "C:\\vdb\\SITE";
 constexpr int kMaxFrames = 24;
 const CVTime kBase(2024, 3, 13, 10, 0, 0, 0);
-
-// Keeps whether the backup state came back to idle.
-class StateWindow : public CEngineWindow {
-public:
-    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override { Note(message, wParam); }
-    void SendMessage(uint32_t message, uintptr_t wParam, intptr_t) override { Note(message, wParam); }
-    bool WaitIdle(uint32_t ms) {
-        std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_idle; });
-    }
-
-private:
-    void Note(uint32_t message, uintptr_t wParam) {
-        std::lock_guard guard(m_lock);
-        if (message == WM_BACKUP_STATE && wParam == BACKUP_STATE_IDLE)
-            m_idle = true;
-        m_changed.notify_all();
-    }
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_idle = false;
-};
-
-class ExportThread : public CVThreadBackup {
-public:
-    ~ExportThread() override { EndThread(); }
-    void OnBackupState(long) override {}
-    void OnBackupNotify(long) override {}
-    void OnCopyFinished(const std::string&) override {}
-};
 
 // Writes the store the script gives; false when none could be made.
 bool MakeStore(Script& script, std::unique_ptr<recovery_test::StoreBuilder>& store) {
@@ -152,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tagBACKUP_DATA_EX backupData{};
     backupData.lKind = script.Byte() & 1 ? BACKUP_DATA_FIXED_320 : BACKUP_DATA_NONE;
 
-    StateWindow owner, monitor, progress;
+    IdleWindow owner, monitor, progress;
     CVIFManager site;
     ExportThread thread;
     thread.SetMonitorHandle(&monitor);
@@ -161,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     thread.StartBackup(&schedule, &backupData);
     // The export moves through the store's frames; it must end while it does.
     CVTime reached = thread.GetTimeFrameCurrent();
-    while (!monitor.WaitIdle(20000)) {
+    while (!monitor.WaitIdle(std::chrono::seconds(20))) {
         const CVTime now = thread.GetTimeFrameCurrent();
         Require(!(now == reached));
         reached = now;

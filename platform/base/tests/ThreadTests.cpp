@@ -1,5 +1,6 @@
 #include "platform/base/Notice.h"
 #include "platform/base/Thread.h"
+#include "platform/base/UiWaitCheck.h"
 #include "testing/NoticeRecorder.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -167,6 +169,48 @@ TEST(Thread, OwnersCanWaitOnTheEndEventAmongOthers) {
     thread.RequestExit();
     EXPECT_EQ(plat::WaitForAny(events, kBoundMs), kWaitObject0 + 1);
     EXPECT_TRUE(thread.Join(kBoundMs));
+}
+
+// A worker ended on the user-interface thread is joined elsewhere: the caller goes on while the
+// body still runs. Elsewhere it is joined at once. Either way what the body uses is let go only
+// after it has ended.
+TEST(Thread, AWorkerEndedOnTheUiThreadIsJoinedElsewhereAndWhatItUsesOutlivesIt) {
+    struct Shared {
+        plat::Event gate{true, false};
+        std::atomic<bool> ended{false};
+        std::atomic<bool> released{false};
+        std::atomic<bool> releasedAfterTheEnd{false};
+    };
+    for (const bool uiThread : {true, false}) {
+        auto shared = std::make_shared<Shared>();
+        std::shared_ptr<int> keep(new int(0), [shared](int* p) {
+            shared->releasedAfterTheEnd.store(shared->ended.load());
+            shared->released.store(true);
+            delete p;
+        });
+        auto worker = std::make_shared<Thread>();
+        ASSERT_TRUE(worker->Start([shared, used = keep.get()] {
+            shared->gate.Wait(plat::kInfinite);
+            *used = 1;
+            shared->ended.store(true);
+        }));
+        // Opens the gate in a while, so that an end that waits for the body comes back after the
+        // body's end rather than never.
+        std::thread opener([shared] {
+            std::this_thread::sleep_for(500ms);
+            shared->gate.Set();
+        });
+        plat::ui_wait::MarkUiThread(uiThread);
+        plat::EndWorker(std::move(worker), std::move(keep), kBoundMs);
+        plat::ui_wait::MarkUiThread(false);
+        EXPECT_EQ(shared->ended.load(), !uiThread) << "on the user-interface thread: " << uiThread;
+        opener.join();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+        while (!shared->released.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(shared->released.load()) << uiThread;
+        EXPECT_TRUE(shared->releasedAfterTheEnd.load()) << uiThread;
+    }
 }
 
 } // namespace

@@ -66,18 +66,6 @@ TEST_F(UiWaitCheckTest, WaitsThatBlockTheUiThreadAreReported) {
              Event(true).Wait(1);
          },
          {}},
-        {"a wait for a worker's last steps",
-         [] {
-             ui_wait::WorkerEndScope lastSteps;
-             Event(true).Wait(1);
-         },
-         {}},
-        {"a wait after a worker's last steps",
-         [] {
-             { ui_wait::WorkerEndScope lastSteps; }
-             Event(true).Wait(1);
-         },
-         {event}},
         {"a wait on another thread", [] { std::thread([] { Event(true).Wait(1); }).join(); }, {}},
     };
     for (const WaitCase& c : cases) {

@@ -6,7 +6,6 @@
 #include "libs/statuslink/tests/EmergencySupport.h"
 #include "platform/audio/NullAudioSink.h"
 #include "platform/base/Settings.h"
-#include "platform/base/UiWaitCheck.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "programs/alarmmonitor/AlarmSetup.h"
@@ -56,10 +55,7 @@ void OpenMainWindow(RowVisit& v) {
     EXPECT_EQ(list->GetItemCount(), 2);
     v.look(*window);
     window->DestroyWindow();
-    // The listener joins its accepting thread when it closes: the one blocking wait let through.
-    auto previous = plat::ui_wait::SetHook([](std::string_view) {});
     window.reset();
-    plat::ui_wait::SetHook(previous);
 }
 
 const std::vector<testing_ui::WindowRow>& Rows() {

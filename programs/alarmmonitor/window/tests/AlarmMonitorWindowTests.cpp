@@ -11,7 +11,6 @@
 #include "platform/audio/NullAudioSink.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Settings.h"
-#include "platform/base/UiWaitCheck.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ListCtrl.h"
@@ -88,16 +87,7 @@ protected:
     void TearDown() override {
         if (window && window->m_hWnd)
             window->DestroyWindow();
-        // The status link's listener joins its accepting thread when it closes, a short wait for a
-        // thread already told to stop, made on this thread: it is the one blocking wait let through.
-        int waits = 0;
-        auto previous = plat::ui_wait::SetHook([&](std::string_view what) {
-            EXPECT_EQ(what, plat::ui_wait::kEvent);
-            ++waits;
-        });
         window.reset();
-        plat::ui_wait::SetHook(previous);
-        EXPECT_LE(waits, 1);
         SetStringTableFolder({});
         UiTest::TearDown();
     }

@@ -1,7 +1,6 @@
 // Every window of the program as a person sees it: each template's window (and the main window)
 // is opened, checked by the layout check and written to the gallery; and every template of the
 // program's folders has its row.
-#include "platform/base/UiWaitCheck.h"
 #include "programs/common/statuslinkwindows/progress/ProgressWnd.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/window/CheckListSetupDlg.h"
@@ -58,14 +57,6 @@ struct Station {
     testing_support::TempStation root;
 };
 
-// The status link joins its reader thread when it is dropped: a short wait of the library's, let
-// through while a window with a link closes.
-struct LinkCloseJoins {
-    LinkCloseJoins() : previous(plat::ui_wait::SetHook([](std::string_view) {})) {}
-    ~LinkCloseJoins() { plat::ui_wait::SetHook(previous); }
-    plat::ui_wait::Hook previous;
-};
-
 // A site's check as the run leaves it: every state arrived, two cameras on and one without video.
 CSiteCheckItem CheckedSite() {
     CSiteCheckItem item{};
@@ -98,7 +89,6 @@ void LookAtFrame(RowVisit& v, const std::function<CWnd*(CMainFrame&)>& part) {
     EXPECT_NE(looked, nullptr);
     if (looked)
         v.look(*looked);
-    LinkCloseJoins joins;
     if (CWnd::FromHandle(hwnd))
         frame->DestroyWindow();
 }
@@ -165,7 +155,6 @@ const std::vector<testing_ui::WindowRow>& Rows() {
              selection[1].SiteItem = Item(1, "N2", "Yard", "127.0.0.3");
              for (CSiteCheckItem& item : selection)
                  item.nCheckCamera = 1;
-             LinkCloseJoins joins;
              CCheckRunDlg dlg;
              dlg.m_pSelection = &selection;
              LookAtModal(v, dlg);

@@ -12,7 +12,6 @@
 #include "libs/statuslink/SystemLogManager.h"
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
-#include "platform/base/UiWaitCheck.h"
 #include "platform/net/TcpSocket.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/LogSearch.h"
@@ -42,21 +41,6 @@ namespace {
 
 using corvina_test::MonitorTest;
 using testing_support::TempStation;
-
-// The status link ends its reader thread with a short join on the caller's thread when it is
-// dropped, which the check of the user-interface thread reports as a blocking wait; that join is
-// the library's, not the monitor's, so these tests record the reports instead of failing on them.
-class LinkCloseJoins {
-public:
-    LinkCloseJoins() {
-        m_previous = plat::ui_wait::SetHook([this](std::string_view what) { reports.emplace_back(what); });
-    }
-    ~LinkCloseJoins() { plat::ui_wait::SetHook(m_previous); }
-    std::vector<std::string> reports;
-
-private:
-    plat::ui_wait::Hook m_previous;
-};
 
 // Turns the loop until done holds, for at most five seconds of real time (the loopback's sockets
 // run on real time; the window timers stay on the manual clock).
@@ -88,7 +72,6 @@ class LinkTest : public MonitorTest {
 protected:
     void SetUp() override {
         MonitorTest::SetUp();
-        joins.emplace();
         plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
                                   osprane::kBindAddressValue, "127.0.0.1");
         ASSERT_TRUE(statussite::CreateRecorderDatabase(db, station.Root() / "site.db"));
@@ -129,7 +112,6 @@ protected:
         ASSERT_TRUE(frame->IsWindowEnabled());
     }
 
-    std::optional<LinkCloseJoins> joins;
     CDaoDatabase db;
     CSystemLogManager logs;
     CCameraStatus cameras;
@@ -477,7 +459,6 @@ TEST_F(LinkTest, AutoCheckPicksAGroupAndRunsOverItsSites) {
 
 // A listener that takes the connect and never answers: the monitor must still give the link up.
 TEST_F(MonitorTest, SiteThatNeverAnswersIsDroppedOnTheFourthPoll) {
-    LinkCloseJoins joins;
     plat::net::TcpListener silent;
     ASSERT_EQ(plat::net::kNetOk, silent.Listen("127.0.0.1", 0));
     ASSERT_TRUE(plat::WritePortText(plat::PortId::Corvina, std::to_string(silent.Port())));

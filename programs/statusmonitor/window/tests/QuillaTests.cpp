@@ -1,6 +1,9 @@
 // The unattended edition: its start, the fault views fed with check results, the error mail when a
 // fault is ticked, the error history tab, the setup dialog's all-or-nothing checks, and the check
 // schedule reaching sites through the automatic check.
+// The site side comes first: Qt, which the windows bring in, takes some of its names as keywords.
+#include "testing/statussite/StatusSite.h"
+
 #include "libs/statuslink/EmailReport.h"
 #include "libs/statuslink/EmergencySettings.h"
 #include "libs/statuslink/LinkMessages.h"
@@ -11,7 +14,6 @@
 #include "platform/base/Clock.h"
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
-#include "platform/base/UiWaitCheck.h"
 #include "platform/net/TcpSocket.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/FaultRules.h"
@@ -62,30 +64,12 @@ bool TurnUntil(const std::function<bool()>& done) {
     return true;
 }
 
-// The emergency listener joins its accepting thread when it closes: a short wait for a thread
-// already told to stop, made on this thread. It is the one blocking wait let through, while the
-// object lives.
-class ListenerJoins {
-public:
-    ListenerJoins() {
-        m_previous =
-            plat::ui_wait::SetHook([](std::string_view what) { EXPECT_EQ(plat::ui_wait::kEvent, what); });
-    }
-    ~ListenerJoins() { plat::ui_wait::SetHook(m_previous); }
-
-private:
-    plat::ui_wait::Hook m_previous;
-};
-
 class QuillaTest : public MonitorTest {
 protected:
     void TearDown() override {
-        {
-            ListenerJoins joins;
-            if (frame && CWnd::FromHandle(frameHwnd))
-                frame->DestroyWindow();
-            frame = nullptr;
-        }
+        if (frame && CWnd::FromHandle(frameHwnd))
+            frame->DestroyWindow();
+        frame = nullptr;
         MonitorTest::TearDown();
     }
     void SetUp() override {
@@ -424,15 +408,12 @@ TEST_F(QuillaMailTest, ClosingDuringAMailCancelsItAndTheWindowGoesAfterwards) {
     plat::Settings::SetDword(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
                              CEmailReport::kMailServerPortValue, silent.Port());
     frame->PostMessage(WM_CLOSE, 0, 0); // comes while the mail waits for the greeting
-    {
-        ListenerJoins joins;
-        ClickBox(0);
-        EXPECT_EQ(0, Site(0).tNotified) << "the cancelled mail did not go";
-        EXPECT_FALSE(ErrView()->List().GetCheck(0));
-        EXPECT_FALSE(frame->IsNotifying());
-        ASSERT_NE(nullptr, CWnd::FromHandle(frameHwnd)) << "not while the mail's handler ran";
-        testing_ui::ProcessEvents();
-    }
+    ClickBox(0);
+    EXPECT_EQ(0, Site(0).tNotified) << "the cancelled mail did not go";
+    EXPECT_FALSE(ErrView()->List().GetCheck(0));
+    EXPECT_FALSE(frame->IsNotifying());
+    ASSERT_NE(nullptr, CWnd::FromHandle(frameHwnd)) << "not while the mail's handler ran";
+    testing_ui::ProcessEvents();
     EXPECT_EQ(nullptr, CWnd::FromHandle(frameHwnd));
     frame = nullptr;
 }
@@ -557,11 +538,8 @@ TEST_F(QuillaTest, ExitIsRefusedWhileAMailIsSent) {
     frame->SendMessage(WM_CLOSE, 0, 0);
     testing_ui::ProcessEvents();
     ASSERT_NE(nullptr, CWnd::FromHandle(frameHwnd));
-    {
-        ListenerJoins joins;
-        frame->EndNotifying();
-        testing_ui::ProcessEvents();
-    }
+    frame->EndNotifying();
+    testing_ui::ProcessEvents();
     EXPECT_EQ(nullptr, CWnd::FromHandle(frameHwnd));
     frame = nullptr;
 }
@@ -597,6 +575,32 @@ TEST_F(QuillaTest, TheScheduleChecksEverySiteAndAnUnreachableDvrIsDown) {
     EXPECT_EQ(2u, frame->ErrorHistory().size());
     EXPECT_EQ(HistoryBytes(), HistoryFile());
     EXPECT_EQ(Now() + 30 * 60, frame->NextCheckTime());
+}
+
+// A site that answers: the check reads its cameras and ends the link on the window's thread, which
+// never waits there for the link's reader to end (the test fails on such a wait).
+TEST_F(QuillaTest, TheScheduleReadsAnAnsweringSitesCamerasAndEndsItsLinkWithoutWaiting) {
+    statussite::StatusSite site;
+    statussite::SitePlan plan;
+    plan.database = station.Root() / "site.db";
+    ASSERT_TRUE(site.Start(plan));
+    ASSERT_TRUE(plat::WritePortText(plat::PortId::Corvina, std::to_string(site.Port())));
+    ASSERT_TRUE(site.Run([](statussite::SiteParts& parts) {
+        parts.cameras.SetOn(0);
+        parts.cameras.SetVideoLoss(1);
+    }));
+    ASSERT_TRUE(MakeFrame());
+    const int64_t due = frame->NextCheckTime();
+    testing_ui::AdvanceTime(static_cast<uint32_t>(due - Now() - 1) * 1000);
+    ASSERT_TRUE(TurnUntil([&] {
+        testing_ui::AdvanceTime(1000);
+        return StateView()->List().GetItemCount() == 2 && frame->NextCheckTime() > due;
+    }));
+    EXPECT_EQ(1, Site(0).nConnected);
+    EXPECT_EQ(corvina::kCameraOn, Site(0).nCameraState[0]);
+    EXPECT_EQ(corvina::kCameraVideoLoss, Site(0).nCameraState[1]);
+    EXPECT_EQ(0, Site(1).nConnected) << "nothing answers at the second site's address";
+    site.Stop();
 }
 
 } // namespace

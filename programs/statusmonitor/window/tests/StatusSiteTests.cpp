@@ -8,7 +8,6 @@
 
 #include "libs/statuslink/FixedText.h"
 #include "platform/base/PortTable.h"
-#include "platform/base/UiWaitCheck.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/window/MemoPane.h"
 #include "programs/statusmonitor/window/StatePictureCtrl.h"
@@ -53,9 +52,6 @@ class StatusSiteTest : public MonitorTest {
 protected:
     void SetUp() override {
         MonitorTest::SetUp();
-        // Dropping a link joins the library's reader thread briefly on the caller's thread; that
-        // wait is the library's, so it is recorded rather than failed on.
-        previousHook = plat::ui_wait::SetHook([](std::string_view) {});
         statussite::SitePlan plan;
         plan.database = station.Root() / "site.db";
         ASSERT_TRUE(site.Start(plan));
@@ -75,7 +71,6 @@ protected:
         frame = nullptr;
         site.Stop();
         MonitorTest::TearDown();
-        plat::ui_wait::SetHook(previousHook);
     }
     void Connect() {
         CTreeCtrl& tree = frame->SiteTree()->GetTreeCtrl();
@@ -94,7 +89,6 @@ protected:
         return testing_ui::Grab(*frame->CameraPane());
     }
 
-    plat::ui_wait::Hook previousHook;
     statussite::StatusSite site;
 };
 

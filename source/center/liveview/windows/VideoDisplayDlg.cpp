@@ -47,7 +47,6 @@ constexpr unsigned kOwnerSpinners = 2;
 
 constexpr UINT kStrCurrentScreen = 63003;
 constexpr UINT kStrOverlayError = 64807;
-constexpr UINT kStrProductTitle = 65354;
 
 constexpr COLORREF kColourKey = RGB(1, 1, 1);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -342,8 +341,8 @@ BOOL CVideoDisplayDlg::Prepare() {
     if (!m_overlayInitialised) {
         if (!InitOverlay()) {
             std::string text = LoadResString(kStrOverlayError);
-            const std::string caption = LoadResString(kStrProductTitle);
-            ::MessageBox(m_hWnd, text, caption.c_str(), MB_OK | MB_ICONINFORMATION);
+            // No caption of its own: the box carries the program's title, the skin record's.
+            ::MessageBox(m_hWnd, text, nullptr, MB_OK | MB_ICONINFORMATION);
             return FALSE;
         }
         m_overlayInitialised = true;

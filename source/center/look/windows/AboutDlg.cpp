@@ -2,7 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/Keys.h"
-#include "source/center/look/SkinInfo.h"
+#include "source/center/look/ProductTitle.h"
 
 #include <iterator>
 
@@ -106,7 +106,7 @@ CAboutDlg::CAboutDlg(CWnd* parent, int oemType, bool lite)
 
 BOOL CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    const std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string title = ProductTitle();
     SetWindowText(title.c_str());
     SetDlgItemText(IDC_TITLE, title.c_str());
 

@@ -10,7 +10,7 @@
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/UnknownSoundFile.h"
-#include "source/center/look/SkinInfo.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/users/AccountFile.h"
 
@@ -149,7 +149,7 @@ void CSetupDisplay::DoDataExchange(CDataExchange* dx) {
 }
 
 void CSetupDisplay::Caption(std::string& out) const {
-    out = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    out = ProductTitle();
 }
 
 BOOL CSetupDisplay::OnInitDialog() {

@@ -2,7 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/TabCtrl.h"
-#include "source/center/look/SkinInfo.h"
+#include "source/center/look/ProductTitle.h"
 
 CSetupSheet::CSetupSheet(const char* caption, CWnd* parent, UINT selectPage, CLocalOptionsHost& host,
                          int oemType, bool lite)
@@ -43,7 +43,7 @@ BOOL CSetupSheet::OnInitDialog() {
     if (CWnd* help = GetDlgItem(IDHELP))
         help->ShowWindow(SW_HIDE);
     SetWindowText(LoadResString(IDS_CAPTION));
-    const std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const std::string title = ProductTitle();
     if (CTabCtrl* tab = GetTabControl()) {
         std::string texts[] = {AboutTabText(LoadResString(IDS_TAB_ABOUT), title),
                                LoadResString(IDS_TAB_DISPLAY), LoadResString(IDS_TAB_MODEM),

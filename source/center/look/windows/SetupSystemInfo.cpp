@@ -2,7 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
-#include "source/center/look/SkinInfo.h"
+#include "source/center/look/ProductTitle.h"
 #include "source/center/look/SystemFacts.h"
 #include "source/center/look/windows/AboutDlg.h"
 
@@ -45,7 +45,7 @@ BOOL CSetupSystemInfo::OnInitDialog() {
     SetDlgItemText(IDC_SYSTEM, look::SystemText(LoadResString(IDS_SYSTEM), facts.os));
     SetDlgItemText(IDC_COMPUTER,
                    look::ComputerText(LoadResString(IDS_COMPUTER), facts.processor, facts.memoryBytes));
-    SetDlgItemText(IDC_TITLE, g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string());
+    SetDlgItemText(IDC_TITLE, ProductTitle());
     std::string version =
         LoadResString(m_nOemType == kOem202 ? CAboutDlg::IDS_VERSION_OEM202 : CAboutDlg::IDS_VERSION);
     if (m_bLite)

@@ -198,7 +198,7 @@ void CMainSearch::OnSearchCameraButton(int n) {
             !refusal.empty()) {
             LatchButton(id, false);
             button->Invalidate(FALSE);
-            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+            const std::string caption = ProductTitle();
             m_window.Frame().MessageBox(refusal.c_str(), caption.c_str(), MB_OK);
             return;
         }

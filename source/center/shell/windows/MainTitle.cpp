@@ -4,7 +4,7 @@
 #include "platform/base/FileWrite.h"
 #include "platform/ui/LocalMessageLink.h"
 #include "source/center/common/AppUtil.h"
-#include "source/center/look/SkinInfo.h"
+#include "source/center/look/ProductTitle.h"
 
 #include <utility>
 
@@ -19,7 +19,7 @@ CMainTitle::CMainTitle(Window& window) : m_window(window) {}
 CMainTitle::~CMainTitle() = default;
 
 void CMainTitle::Set(const std::string& text) {
-    std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    std::string title = ProductTitle();
     if (!text.empty())
         title += " - " + text;
     m_window.ShowTitle(title);

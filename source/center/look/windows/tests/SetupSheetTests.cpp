@@ -12,6 +12,7 @@
 #include "platform/ui/TabCtrl.h"
 #include "source/center/common/ClientConfig.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/look/windows/AboutDlg.h"
 #include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/look/windows/tests/RecordingOptionsHost.h"
 #include "testing/FileSizeLimit.h"
@@ -381,6 +382,45 @@ TEST_F(SetupSheetTest, OtherPageWritesTheClockFormat) {
     });
     EXPECT_EQ(Read("DATA/Clockformat.dat"), std::string("\x01\0\0\0", 4));
     EXPECT_EQ(host.clockFormat, 1);
+}
+
+// The title the sheet and the About window show: the skin record's product title, and the default
+// skin's before the start-up has made a skin record, never an empty one.
+TEST_F(SetupSheetTest, TitlesAreTheSkinRecordsOrTheDefaultSkinsBeforeOneExists) {
+    struct Case {
+        int oem; // -1: no skin record yet
+        const char* title;
+    };
+    const Case cases[] = {{-1, "Pentrix Dizude"}, {0, "Pentrix Dizude"}, {203, nullptr}};
+    for (const Case& c : cases) {
+        std::unique_ptr<CSkinInfo> variant = c.oem >= 0 ? CreateSkinInfo(c.oem) : nullptr;
+        g_pSkinInfo = variant.get();
+        const std::string title = c.title ? std::string(c.title) : variant->GetProductTitle();
+        std::string aboutTab, systemTitle;
+        Run(IDCANCEL, [&](CSetupSheet& sheet) {
+            char text[64] = {};
+            TCITEM item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            item.cchTextMax = sizeof(text);
+            if (sheet.GetTabControl() && sheet.GetTabControl()->GetItem(0, &item))
+                aboutTab = text;
+            systemTitle = Page(sheet, 0).GetDlgItemText(CSetupSystemInfo::IDC_TITLE);
+        });
+        EXPECT_EQ(aboutTab, "About " + title) << c.oem;
+        EXPECT_EQ(systemTitle, title) << c.oem;
+
+        std::string caption, aboutTitle;
+        prompter.AnswerModal(IDOK, [&](CWnd& w) {
+            caption = w.GetWindowText();
+            aboutTitle = w.GetDlgItemText(CAboutDlg::IDC_TITLE);
+        });
+        CAboutDlg about(nullptr, c.oem < 0 ? 0 : c.oem, false);
+        EXPECT_EQ(about.DoModal(), IDOK) << c.oem;
+        EXPECT_EQ(caption, title) << c.oem;
+        EXPECT_EQ(aboutTitle, title) << c.oem;
+        g_pSkinInfo = skin.get();
+    }
 }
 
 } // namespace
