@@ -4,7 +4,6 @@
 // refuses the file and says why; the program shows it as a message box captioned with its title,
 // read as a person copies it (Ctrl+C). Once the box is closed the program goes on with its
 // defaults, the file stays as it was, and the program ends on the system's request with 0.
-#include "platform/base/Process.h"
 #include "testing/demo/DemoStation.h"
 #include "testing/e2e/DisplayRun.h"
 
@@ -97,30 +96,21 @@ public:
             m_error = "cannot put " + std::string(program.odd->name) + " at " + m_settings.string();
             return;
         }
-        const fs::path path = program.path;
-        m_pid = plat::LaunchProcess(path.string(), {}, path.parent_path().string());
-        if (m_pid <= 0)
+        if (!m_program.Start(program.path))
             m_error = "the program cannot start";
-    }
-    ~ProgramInOddStation() {
-        if (m_pid > 0 && !m_code) {
-            ::kill(m_pid, SIGKILL);
-            Ended(10s);
-        }
     }
 
     const std::string& Error() const { return m_error; }
-    pid_t Pid() const { return m_pid; }
+    pid_t Pid() const { return m_program.Pid(); }
     const fs::path& Folder() const { return m_folder; }
     const fs::path& Settings() const { return m_settings; }
     // The program's exit code once it has ended within the time (-1 for a signal).
-    std::optional<int> Ended(Clock::duration limit) { return e2e::Reaped(m_pid, m_code, limit); }
+    std::optional<int> Ended(Clock::duration limit) { return m_program.Ended(limit); }
 
 private:
     fs::path m_folder;
     fs::path m_settings;
-    pid_t m_pid = -1;
-    std::optional<int> m_code;
+    e2e::StartedProgram m_program;
     std::string m_error;
 };
 
