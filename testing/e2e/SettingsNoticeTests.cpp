@@ -1,9 +1,15 @@
-// The real-display test of the notices the alarm monitor and the backup server give as they start:
-// each built program, started in a fresh station of its own as the demo starts a program, finds
-// something other than a settings store where its settings file should be. The settings store
-// refuses the file and says why; the program shows it as a message box captioned with its title,
-// read as a person copies it (Ctrl+C). Once the box is closed the program goes on with its
-// defaults, the file stays as it was, and the program ends on the system's request with 0.
+// The real-display test of the settings store's refusal as the alarm monitor and the backup server
+// show it. Each built program, started in a fresh station of its own as the demo starts a program,
+// finds something other than a settings store where its settings file should be; and the backup
+// server, started in a whole station, finds it there later, when a site's backup asks for its drives
+// and the session's worker thread reads the settings. The settings store refuses the file and says
+// why; the program shows it as a message box captioned with its title, read as a person copies it
+// (Ctrl+C). Once the box is closed the program goes on with its defaults, the file stays as it was,
+// and the program ends on the system's request with 0.
+#include "libs/filetransfer/lanmere/FTMessages.h"
+#include "platform/base/PortTable.h"
+#include "programs/backupserver/tests/RawClient.h"
+#include "testing/StationPorts.h"
 #include "testing/demo/DemoStation.h"
 #include "testing/e2e/DisplayRun.h"
 
@@ -168,6 +174,77 @@ TEST_P(StartNotices, ASettingsFileRefusedAtTheStartIsABoxAndTheProgramGoesOnWith
     ::kill(run.Pid(), SIGTERM);
     EXPECT_EQ(run.Ended(60s), std::optional<int>(0));
     EXPECT_EQ(Standing(run.Settings()), before);
+}
+
+// The box that the program's window is joined by, its words copied; empty when none came in time.
+std::string NewBoxWords(pid_t pid, const std::string& caption, const std::set<std::string>& before,
+                        std::string& box) {
+    std::string words;
+    Until(
+        [&] {
+            for (const std::string& id : WindowsTitled(pid, caption))
+                if (!before.count(id) && !(words = CopiedWords(id, caption)).empty()) {
+                    box = id;
+                    return true;
+                }
+            return false;
+        },
+        180s, 1s);
+    return words;
+}
+
+TEST(StartNotices, ASettingsFileRefusedWhenASiteAsksForTheDrivesIsABoxFromTheSessionThread_backupserver) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on an X server (xvfb-run)";
+    const fs::path folder = fs::path(DZ_E2E_OUTPUT) / "notices-session";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    std::string error;
+    constexpr const char* kPassword = "ntc-bak";
+    ASSERT_TRUE(demo::UseStationRoot(folder / "station", error)) << error;
+    ASSERT_TRUE(testing_support::GiveFreePorts({plat::PortId::CenterBackupServer}, error)) << error;
+    ASSERT_TRUE(demo::PrepareBackupServer(kPassword, error)) << error;
+    const uint16_t port = plat::ReadPort(plat::PortId::CenterBackupServer);
+    const StartingProgram& server = kPrograms[1];
+    e2e::StartedProgram program;
+    ASSERT_TRUE(program.Start(server.path));
+    std::set<std::string> main;
+    ASSERT_TRUE(Until([&] { return !(main = WindowsTitled(program.Pid(), server.mainTitle)).empty(); }, 120s))
+        << "the server's window did not come; grab " << Grab(folder, "no-window").string();
+
+    // The settings file is replaced by a named pipe while the server runs; then a site logs in and
+    // asks for the drives, as its backup does first.
+    const fs::path settings = folder / "station" / "settings.reg";
+    ASSERT_TRUE(fs::remove(settings));
+    ASSERT_TRUE(kNamedPipe.make(settings));
+    std::optional<tandrel_test::RawClient> connected;
+    ASSERT_TRUE(Until([&] { return connected.emplace().Connect(port); }, 60s))
+        << "the server does not listen on " << port << "; grab " << Grab(folder, "not-listening").string();
+    tandrel_test::RawClient& site = *connected;
+    ASSERT_TRUE(site.Login(kPassword, "Nightly", "DEMO01"));
+    ASSERT_TRUE(site.Send(ft::EncodeHeader(ft::kCmdDriveList)));
+    EXPECT_TRUE(site.Receive().has_value()) << "the drives were not listed";
+
+    std::string box;
+    const std::string words = NewBoxWords(program.Pid(), server.caption, main, box);
+    const fs::path grab = Grab(folder, "settings-refused-box");
+    ASSERT_FALSE(words.empty()) << "no box captioned \"" << server.caption << "\" came; grab "
+                                << grab.string();
+    EXPECT_NE(words.find("The settings file " + settings.string() + kNamedPipe.said), std::string::npos)
+        << "the box says: " << words << "; grab " << grab.string();
+
+    // Closed with Return, the box goes; the server keeps its window and the site its connection.
+    Focus(box);
+    Output("xdotool key Return 2>/dev/null");
+    EXPECT_TRUE(Until([&] { return !WindowsTitled(program.Pid(), server.caption).count(box); }, 30s))
+        << "the box stays after Return; grab " << Grab(folder, "box-after-return").string();
+    EXPECT_EQ(WindowsTitled(program.Pid(), server.mainTitle), main);
+    ASSERT_TRUE(site.Send(ft::EncodeHeader(ft::kCmdDriveList)));
+    EXPECT_TRUE(site.Receive().has_value()) << "the session went with the box";
+    EXPECT_EQ(fs::symlink_status(settings).type(), fs::file_type::fifo);
+
+    ::kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Ended(60s), std::optional<int>(0));
+    EXPECT_EQ(fs::symlink_status(settings).type(), fs::file_type::fifo);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealDisplay, StartNotices, ::testing::ValuesIn(kPrograms),
