@@ -193,7 +193,8 @@ std::string NewBoxWords(pid_t pid, const std::string& caption, const std::set<st
     return words;
 }
 
-TEST(StartNotices, ASettingsFileRefusedWhenASiteAsksForTheDrivesIsABoxFromTheSessionThread_backupserver) {
+TEST(RealDisplayNotices,
+     ASettingsFileRefusedWhenASiteAsksForTheDrivesIsABoxFromTheSessionThread_backupserver) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on an X server (xvfb-run)";
     const fs::path folder = fs::path(DZ_E2E_OUTPUT) / "notices-session";
     std::error_code ec;
