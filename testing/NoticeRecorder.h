@@ -1,7 +1,10 @@
 // Records the user notices given while the object lives, from any thread, instead of showing them.
+// A notice given by text id is recorded in the words of the string tables in use, as a person
+// would read it.
 #pragma once
 
 #include "platform/base/Notice.h"
+#include "platform/strings/ResString.h"
 
 #include <mutex>
 #include <string>
@@ -17,14 +20,17 @@ public:
         plat::NoticeWait wait = plat::NoticeWait::No;
     };
 
-    NoticeRecorder() {
+    NoticeRecorder() : m_previousTexts(plat::SetNoticeTextSource(TableNoticeTexts())) {
         m_previous = plat::SetNoticeSink(
             [this](plat::NoticeKind kind, const std::string& text, plat::NoticeWait wait) {
                 std::lock_guard guard(m_lock);
                 m_notices.push_back({kind, text, wait});
             });
     }
-    ~NoticeRecorder() { plat::SetNoticeSink(m_previous); }
+    ~NoticeRecorder() {
+        plat::SetNoticeSink(m_previous);
+        plat::SetNoticeTextSource(m_previousTexts);
+    }
     NoticeRecorder(const NoticeRecorder&) = delete;
     NoticeRecorder& operator=(const NoticeRecorder&) = delete;
 
@@ -45,6 +51,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<Notice> m_notices;
+    plat::NoticeTextSource m_previousTexts;
     plat::NoticeSink m_previous;
 };
 

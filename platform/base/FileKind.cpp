@@ -4,18 +4,22 @@
 
 namespace plat {
 
-const char* NotAFileKind(unsigned mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISLNK(mode))
-        return "a symbolic link";
-    return "something other than a file";
+uint32_t NotAFileKind(unsigned mode) {
+    struct Kind {
+        bool (*is)(unsigned mode);
+        uint32_t word;
+    };
+    static constexpr Kind kKinds[] = {
+        {[](unsigned m) { return S_ISDIR(m); }, kKindFolder},
+        {[](unsigned m) { return S_ISFIFO(m); }, kKindNamedPipe},
+        {[](unsigned m) { return S_ISSOCK(m); }, kKindSocket},
+        {[](unsigned m) { return S_ISCHR(m) || S_ISBLK(m); }, kKindDevice},
+        {[](unsigned m) { return S_ISLNK(m); }, kKindSymbolicLink},
+    };
+    for (const Kind& kind : kKinds)
+        if (kind.is(mode))
+            return kind.word;
+    return kKindSomethingElse;
 }
 
 } // namespace plat

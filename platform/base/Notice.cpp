@@ -8,6 +8,7 @@ namespace {
 
 std::mutex g_sinkLock;
 NoticeSink g_sink;
+NoticeTextSource g_textSource;
 
 const char* KindName(NoticeKind kind) {
     switch (kind) {
@@ -21,7 +22,41 @@ const char* KindName(NoticeKind kind) {
     return "notice";
 }
 
+NoticeTextSource TextSource() {
+    std::lock_guard lock(g_sinkLock);
+    return g_textSource;
+}
+
+std::string TableText(const NoticeTextSource& source, uint32_t id, const std::vector<std::string>& values) {
+    return source ? source(id, values) : std::string();
+}
+
 } // namespace
+
+NoticeTextSource SetNoticeTextSource(NoticeTextSource source) {
+    std::lock_guard lock(g_sinkLock);
+    std::swap(g_textSource, source);
+    return source;
+}
+
+std::string NoticeWords(const NoticeText& text) {
+    const NoticeTextSource source = TextSource();
+    std::vector<std::string> values;
+    std::string raw = "text " + std::to_string(text.id);
+    for (const NoticeValue& value : text.values) {
+        if (const auto* word = std::get_if<NoticeWordId>(&value)) {
+            std::string said = TableText(source, word->id, {});
+            if (said.empty())
+                said = "word " + std::to_string(word->id);
+            values.push_back(std::move(said));
+        } else {
+            values.push_back(std::get<std::string>(value));
+        }
+        raw += (values.size() == 1 ? ": " : "; ") + values.back();
+    }
+    std::string words = TableText(source, text.id, values);
+    return words.empty() ? raw : words;
+}
 
 NoticeSink SetNoticeSink(NoticeSink sink) {
     std::lock_guard lock(g_sinkLock);
@@ -48,6 +83,10 @@ void Notify(NoticeKind kind, const std::string& text, NoticeWait wait) {
         sink(kind, text, wait);
     else
         std::fprintf(stderr, "%s: %s\n", KindName(kind), text.c_str());
+}
+
+void Notify(NoticeKind kind, const NoticeText& text, NoticeWait wait) {
+    Notify(kind, NoticeWords(text), wait);
 }
 
 } // namespace plat

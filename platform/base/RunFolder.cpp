@@ -1,6 +1,7 @@
 #include "platform/base/RunFolder.h"
 
 #include "platform/base/Notice.h"
+#include "platform/base/NoticeTextIds.h"
 #include "platform/base/StationRoot.h"
 
 #include <cerrno>
@@ -22,28 +23,26 @@ bool EnsureRunFolder() {
     const std::filesystem::path run = RunFolder();
     if (::mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) {
         Notify(NoticeKind::Error,
-               "The run folder " + run.string() + " cannot be made: " + std::strerror(errno));
+               NoticeText{notice_text::kRunFolderCannotBeMade, {run.string(), std::strerror(errno)}});
         return false;
     }
     struct stat st {};
-    std::string fault;
+    NoticeText fault;
     if (::lstat(run.c_str(), &st) != 0)
-        fault = std::string("it cannot be examined: ") + std::strerror(errno);
+        fault = {notice_text::kRunFolderCannotBeExamined, {run.string(), std::strerror(errno)}};
     else if (!S_ISDIR(st.st_mode))
-        fault = "it is not a folder";
+        fault = {notice_text::kRunFolderIsNotAFolder, {run.string()}};
     else if (st.st_uid != ::geteuid())
-        fault = "it belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
-                std::to_string(::geteuid()) + ")";
+        fault = {notice_text::kRunFolderBelongsToAnother,
+                 {run.string(), std::to_string(st.st_uid), std::to_string(::geteuid())}};
     else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
-        fault = std::string("group or others may write in it (mode ") + mode + ")";
+        fault = {notice_text::kRunFolderOpenToOthers, {run.string(), mode}};
     }
-    if (fault.empty())
+    if (fault.id == 0)
         return true;
-    Notify(NoticeKind::Error, "The run folder " + run.string() + " is refused: " + fault +
-                                  ". Programs of this station cannot find each other until it is this "
-                                  "user's alone (mode 700).");
+    Notify(NoticeKind::Error, fault);
     return false;
 }
 

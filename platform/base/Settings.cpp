@@ -18,6 +18,7 @@
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/Notice.h"
+#include "platform/base/NoticeTextIds.h"
 #include "platform/base/SettingsFormat.h"
 #include "platform/base/StationRoot.h"
 #include "platform/base/UiWaitCheck.h"
@@ -213,17 +214,14 @@ bool LockWhole(int fd, int operation) {
 
 // The last store file refused, told once until the store is read again: every read of a setting
 // meets the same refusal, and a person needs to hear of it once.
-std::string g_refusalTold;
+NoticeText g_refusalTold;
 
 // A refusal to tell once the store's lock is let go: the sink may itself read settings.
-std::string g_refusalToTell;
+NoticeText g_refusalToTell;
 std::atomic<bool> g_refusalNoted{false};
 
 // Notes why a store file is not used (the caller holds g_storeLock).
-void TellRefusal(const std::string& path, const std::string& why) {
-    std::string text = "The settings file " + path + " is not read: " + why +
-                       ". The programs of this station run without its settings and change nothing in it "
-                       "until it is replaced by a regular file of the settings store.";
+void TellRefusal(NoticeText text) {
     if (text == g_refusalTold)
         return;
     g_refusalTold = text;
@@ -235,12 +233,12 @@ void TellRefusal(const std::string& path, const std::string& why) {
 void TellNotedRefusal() {
     if (!g_refusalNoted.exchange(false))
         return;
-    std::string text;
+    NoticeText text;
     {
         std::lock_guard guard(g_storeLock);
-        text.swap(g_refusalToTell);
+        std::swap(text, g_refusalToTell);
     }
-    if (!text.empty())
+    if (text.id != 0)
         Notify(NoticeKind::Error, text);
 }
 
@@ -254,7 +252,7 @@ Fd OpenStoreFile(const std::string& path, int flags, struct stat& st) {
     if (::fstat(fd.Get(), &st) != 0)
         return Fd();
     if (!S_ISREG(st.st_mode)) {
-        TellRefusal(path, std::string("it is ") + NotAFileKind(st.st_mode));
+        TellRefusal({notice_text::kSettingsFileIsNotAFile, {path, NoticeWordId{NotAFileKind(st.st_mode)}}});
         errno = EINVAL;
         return Fd();
     }
@@ -276,9 +274,8 @@ ReadResult ReadStoreFile(const std::string& path, bool noFollow, std::string& te
     if (!fd.Valid())
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     if (st.st_size > kMaxStoreFileBytes) {
-        TellRefusal(path, "it holds " + std::to_string(st.st_size) +
-                              " bytes, more than a settings store holds (" +
-                              std::to_string(kMaxStoreFileBytes) + " bytes at most)");
+        TellRefusal({notice_text::kSettingsFileTooLarge,
+                     {path, std::to_string(st.st_size), std::to_string(kMaxStoreFileBytes)}});
         return ReadResult::Failed;
     }
     text.resize(static_cast<size_t>(st.st_size));
@@ -346,7 +343,7 @@ long LoadStore(const StorePaths& paths) {
         g_cache.volatileId = FileIdentity();
     }
     g_cache.valid = true;
-    g_refusalTold.clear();
+    g_refusalTold = NoticeText();
     return kRegOk;
 }
 

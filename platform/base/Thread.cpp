@@ -1,6 +1,7 @@
 #include "platform/base/Thread.h"
 
 #include "platform/base/Notice.h"
+#include "platform/base/NoticeTextIds.h"
 #include "platform/base/UiWaitCheck.h"
 
 #include <condition_variable>
@@ -152,9 +153,9 @@ void Thread::Run(std::function<void()> body, uint32_t id) {
         if (body)
             body();
     } catch (const std::exception& e) {
-        Notify(NoticeKind::Error, std::string("A worker thread ended on an error: ") + e.what());
+        Notify(NoticeKind::Error, NoticeText{notice_text::kWorkerEndedOnError, {std::string(e.what())}});
     } catch (...) {
-        Notify(NoticeKind::Error, "A worker thread ended on an unknown error.");
+        Notify(NoticeKind::Error, NoticeText{notice_text::kWorkerEndedOnUnknownError, {}});
     }
     // Running is cleared before the end event is set: whoever sees the end event may start the
     // thread again at once. Nothing after Set may touch this object but the thread's own return.

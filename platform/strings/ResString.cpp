@@ -218,3 +218,9 @@ std::filesystem::path ProgramStringFolder(const std::string& name, const std::fi
 std::string FillTextPlaces(const std::string& text, const std::vector<std::string>& values) {
     return FillMarks(text, values.data(), values.data() + values.size(), "s", false);
 }
+
+plat::NoticeTextSource TableNoticeTexts() {
+    return [](uint32_t id, const std::vector<std::string>& values) {
+        return FillTextPlaces(LoadResString(id), values);
+    };
+}

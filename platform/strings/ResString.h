@@ -4,6 +4,8 @@
 // its table lacks, take the English text. String 64585 names the language of the table in use.
 #pragma once
 
+#include "platform/base/Notice.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +27,11 @@ std::string LoadResString(uint32_t id);
 // A text with its "%s" places filled, in order, by the given texts, which are taken as they stand
 // (a site's or a user's name is never read as a format). Places beyond the texts stay as written.
 std::string FillTextPlaces(const std::string& text, const std::vector<std::string>& values);
+
+// The text source that gives the libraries' notices (plat::NoticeText) this program's words: the
+// table's text of the id, its "%s" places filled by the values. Programs install it with their
+// notice sink.
+plat::NoticeTextSource TableNoticeTexts();
 
 // The text of id with each "%s" or "%d" in it replaced by the next of the values, in order (a
 // table's text is never used as a format); values left over are dropped, a mark without a value

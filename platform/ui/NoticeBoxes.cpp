@@ -1,5 +1,6 @@
 #include "platform/ui/NoticeBoxes.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
 
@@ -39,9 +40,12 @@ void ShowNotice(plat::NoticeKind kind, const std::string& text, plat::NoticeWait
 
 } // namespace
 
-NoticeBoxes::NoticeBoxes() : m_previous(plat::SetNoticeSink(plat::NoticeSink(&ShowNotice))) {}
+NoticeBoxes::NoticeBoxes()
+    : m_previous(plat::SetNoticeSink(plat::NoticeSink(&ShowNotice))),
+      m_previousTexts(plat::SetNoticeTextSource(TableNoticeTexts())) {}
 
 NoticeBoxes::~NoticeBoxes() {
+    plat::SetNoticeTextSource(std::move(m_previousTexts));
     plat::SetNoticeSink(std::move(m_previous));
 }
 

@@ -1,5 +1,6 @@
 // The program's end of the user-notice sink: every notice a library gives becomes a message box on
-// the UI thread, captioned with the program's title (ui::ApplicationTitle) and owned by no window.
+// the UI thread, captioned with the program's title (ui::ApplicationTitle) and owned by no window,
+// and a notice given by text id says the words of the program's string table.
 // A caller that waits for the notice (plat::NoticeWait::UntilClosed) goes on once the box is
 // closed; any other caller goes on at once. Before the application exists and after its loop has
 // ended nobody can be shown a box, and the notice goes to standard error.
@@ -10,7 +11,8 @@
 namespace ui {
 
 // Installed for its lifetime; every windowed program makes one first thing in main, before any
-// library can notify, and the sink it replaced is back when it goes.
+// library can notify, and the sink and text source it replaced are back when it goes. The program
+// points the string tables at its own before anything can notify.
 class NoticeBoxes {
 public:
     NoticeBoxes();
@@ -23,6 +25,7 @@ public:
 
 private:
     plat::NoticeSink m_previous;
+    plat::NoticeTextSource m_previousTexts;
 };
 
 } // namespace ui

@@ -4,6 +4,8 @@
 #include "platform/base/FileLookup.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "platform/strings/ResString.h"
+#include "programs/backupserver/ServerStrings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,6 +32,30 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// What is wrong with the settings file, in the server's words.
+std::string ProblemText(const lanmere::ClientInfoProblem& problem) {
+    using Fault = lanmere::ClientInfoProblem::Fault;
+    switch (problem.fault) {
+    case Fault::kNone:
+        break;
+    case Fault::kLink:
+        return LoadResStringWith(tandrel::IDS_SETTINGS_FILE_LINK, {problem.path});
+    case Fault::kCannotOpen:
+        return LoadResStringWith(tandrel::IDS_SETTINGS_FILE_NOT_OPENED,
+                                 {problem.path, std::strerror(problem.error)});
+    case Fault::kNotAFile:
+        return LoadResStringWith(tandrel::IDS_SETTINGS_FILE_NOT_A_FILE,
+                                 {problem.path, LoadResString(problem.kind)});
+    case Fault::kCannotRead:
+        return LoadResStringWith(tandrel::IDS_SETTINGS_FILE_NOT_READ, {problem.path});
+    case Fault::kWrongSize:
+        return LoadResStringWith(
+            tandrel::IDS_SETTINGS_FILE_WRONG_SIZE,
+            {problem.path, std::to_string(problem.size), std::to_string(sizeof(tagCFG_CLIENT_INFO))});
+    }
+    return {};
 }
 
 } // namespace
@@ -65,7 +91,9 @@ bool CServerSettings::Load() {
     // text (the client program puts it into the backup requests it sends to sites); a copy that
     // others can read, as one restored from elsewhere may be, is made its owner's only.
     tagCFG_CLIENT_INFO info{};
-    const lanmere::ClientInfoRead read = lanmere::ReadTransferClientInfo(info, &m_loadProblem, true);
+    lanmere::ClientInfoProblem problem;
+    const lanmere::ClientInfoRead read = lanmere::ReadTransferClientInfo(info, &problem, true);
+    m_loadProblem = ProblemText(problem);
     std::memcpy(m_record, &info, kRecordSize);
     // Only a missing file is made anew: one that exists but cannot be taken (its permissions, a
     // folder or pipe in its place, a wrong length) keeps what it holds instead of being replaced.

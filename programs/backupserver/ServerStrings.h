@@ -14,9 +14,15 @@ inline constexpr uint32_t IDS_VERIFY_PASSWORD_MISMATCH = 3; // "Missmatch verify
 inline constexpr uint32_t IDS_STOP_BACKUP_QUESTION = 5;     // "Do you want to stop backup working ?"
 inline constexpr uint32_t IDS_PASSWORD_NOT_SAVED = 6;       // the settings file could not be written
 inline constexpr uint32_t IDS_LISTEN_NOT_MOVED = 7;         // saved, but not listening everywhere asked
-inline constexpr uint32_t IDS_ABOUTBOX = 101;               // "Tandrel Information(&A)..."
-inline constexpr uint32_t IDS_VERSION = 103;                // "1.008"
-inline constexpr uint32_t IDS_VERSION_TITLE = 122;          // "Tandrel Version"
+// The settings file (CfgClientInfo.cfv) is not read: its path and what is wrong with it.
+inline constexpr uint32_t IDS_SETTINGS_FILE_LINK = 10;       // a link in its place
+inline constexpr uint32_t IDS_SETTINGS_FILE_NOT_OPENED = 11; // and the system's reason
+inline constexpr uint32_t IDS_SETTINGS_FILE_NOT_A_FILE = 12; // and what stands there
+inline constexpr uint32_t IDS_SETTINGS_FILE_NOT_READ = 13;   // the read failed
+inline constexpr uint32_t IDS_SETTINGS_FILE_WRONG_SIZE = 14; // and its size and the record's
+inline constexpr uint32_t IDS_ABOUTBOX = 101;                // "Tandrel Information(&A)..."
+inline constexpr uint32_t IDS_VERSION = 103;                 // "1.008"
+inline constexpr uint32_t IDS_VERSION_TITLE = 122;           // "Tandrel Version"
 
 // The folder of the server's tables: "tandrel-strings" beside the program, else
 // "../share/dizude/tandrel-strings" from it, else the source tree's programs/backupserver/strings.

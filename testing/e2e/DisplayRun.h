@@ -1,5 +1,5 @@
-// What the real-display tests share: a command's output, the wait for what a step causes, the end
-// of a program they started, its windows found by title, a box's words copied as a person copies
+// What the real-display tests share: a command's output, the wait for what a step causes, a program
+// they start and its end, its windows found by title, a box's words copied as a person copies
 // them, screen grabs, and the test program's start on the X server of the run.
 #pragma once
 
@@ -9,9 +9,12 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "platform/base/Process.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +71,36 @@ inline std::optional<int> Reaped(pid_t pid, std::optional<int>& code, Clock::dur
         limit);
     return code;
 }
+
+// A built program a test starts as the demo starts one (in its own folder, no arguments): its exit
+// code once it has ended, and killed when the test leaves it running.
+class StartedProgram {
+public:
+    StartedProgram() = default;
+    ~StartedProgram() { Kill(); }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    // false when it cannot be started.
+    bool Start(const std::filesystem::path& program) {
+        m_pid = plat::LaunchProcess(program.string(), {}, program.parent_path().string());
+        return m_pid > 0;
+    }
+    pid_t Pid() const { return m_pid; }
+    // The exit code once it has ended within the time (-1 for a signal).
+    std::optional<int> Ended(Clock::duration limit) { return Reaped(m_pid, m_code, limit); }
+    // Ends it at once when it still runs (for an owner that must see it gone before its own end).
+    void Kill() {
+        if (m_pid > 0 && !m_code) {
+            ::kill(m_pid, SIGKILL);
+            Ended(std::chrono::seconds(10));
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_code;
+};
 
 // The visible windows of the process with exactly that title. xdotool takes a window meeting any one
 // of its conditions unless told to require them all, which would give every window of the process.

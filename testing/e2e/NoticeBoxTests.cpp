@@ -9,7 +9,6 @@
 #include "testing/fakesite/SiteClock.h"
 #include "testing/fakesite/SiteScript.h"
 
-#include "platform/base/Process.h"
 #include "testing/e2e/DisplayRun.h"
 
 #include <QClipboard>
@@ -85,34 +84,28 @@ public:
             m_error = error;
             return;
         }
-        const fs::path client = DZ_CLIENT_PROGRAM;
-        m_client = plat::LaunchProcess(client.string(), {}, client.parent_path().string());
-        if (m_client <= 0)
+        if (!m_client.Start(DZ_CLIENT_PROGRAM))
             m_error = "the client cannot start";
     }
     ~ClientBesideSite() {
-        if (m_client > 0 && !m_code) {
-            ::kill(m_client, SIGKILL);
-            Ended(10s);
-        }
+        m_client.Kill();
         m_site.Stop();
         // What the client started in the station (its backup server) goes with it.
         demo::EndStationPrograms(-1, stderr);
     }
 
     const std::string& Error() const { return m_error; }
-    pid_t Client() const { return m_client; }
+    pid_t Client() const { return m_client.Pid(); }
     fakesite::FakeSite& Site() { return m_site; }
     const fs::path& Folder() const { return m_folder; }
 
     // The client's exit code once it has ended within the time (-1 for a signal).
-    std::optional<int> Ended(Clock::duration limit) { return e2e::Reaped(m_client, m_code, limit); }
+    std::optional<int> Ended(Clock::duration limit) { return m_client.Ended(limit); }
 
 private:
     fs::path m_folder;
     fakesite::FakeSite m_site;
-    pid_t m_client = -1;
-    std::optional<int> m_code;
+    e2e::StartedProgram m_client;
     std::string m_error;
 };
 

@@ -16,7 +16,6 @@
 #include "libs/statuslink/Util.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/PortTable.h"
-#include "platform/base/Process.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
 #include "testing/FreePort.h"
@@ -111,31 +110,25 @@ public:
             m_error = "the unattended setup cannot be written below " + plat::StationRoot().string();
             return;
         }
-        const fs::path monitor = DZ_MONITOR_PROGRAM;
-        m_monitor = plat::LaunchProcess(monitor.string(), {}, monitor.parent_path().string());
-        if (m_monitor <= 0)
+        if (!m_monitor.Start(DZ_MONITOR_PROGRAM))
             m_error = "the monitor cannot start";
     }
     ~MonitorBesideStatusSite() {
-        if (m_monitor > 0 && !m_code) {
-            ::kill(m_monitor, SIGKILL);
-            Ended(10s);
-        }
+        m_monitor.Kill();
         m_status.Stop();
     }
 
     const std::string& Error() const { return m_error; }
-    pid_t Monitor() const { return m_monitor; }
+    pid_t Monitor() const { return m_monitor.Pid(); }
     const fs::path& Folder() const { return m_folder; }
 
     // The monitor's exit code once it has ended within the time (-1 for a signal).
-    std::optional<int> Ended(Clock::duration limit) { return e2e::Reaped(m_monitor, m_code, limit); }
+    std::optional<int> Ended(Clock::duration limit) { return m_monitor.Ended(limit); }
 
 private:
     fs::path m_folder;
     statussite::StatusSite m_status;
-    pid_t m_monitor = -1;
-    std::optional<int> m_code;
+    e2e::StartedProgram m_monitor;
     std::string m_error;
 };
 

@@ -18,33 +18,35 @@ std::filesystem::path TransferClientInfoPath() {
     return plat::ResolveBelow(plat::StationRoot(), "ConfigVFT\\CfgClientInfo.cfv");
 }
 
-ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info, std::string* why, bool ownerOnly) {
+ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info, ClientInfoProblem* why, bool ownerOnly) {
     std::memset(&info, 0, sizeof info);
-    std::string problem;
-    const auto answer = [&](ClientInfoRead read) {
-        if (why)
+    const std::filesystem::path path = TransferClientInfoPath();
+    ClientInfoProblem problem;
+    const auto answer = [&](ClientInfoRead read, ClientInfoProblem::Fault fault) {
+        if (why) {
+            problem.fault = fault;
+            if (fault != ClientInfoProblem::Fault::kNone)
+                problem.path = path.string();
             *why = std::move(problem);
+        }
         return read;
     };
-    const std::filesystem::path path = TransferClientInfoPath();
-    const std::string named = "The settings file " + path.string();
+    using Fault = ClientInfoProblem::Fault;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
-            return answer(ClientInfoRead::kMissing);
-        if (error == ELOOP) {
-            problem = named + " is a link, not a file: it was not read";
-            return answer(ClientInfoRead::kLink);
-        }
-        problem = named + " cannot be opened (" + std::strerror(error) + "): it was not read";
-        return answer(ClientInfoRead::kDamaged);
+            return answer(ClientInfoRead::kMissing, Fault::kNone);
+        if (error == ELOOP)
+            return answer(ClientInfoRead::kLink, Fault::kLink);
+        problem.error = error;
+        return answer(ClientInfoRead::kDamaged, Fault::kCannotOpen);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = named + " is " + plat::NotAFileKind(st.st_mode) + ", not a file: it was not read";
+        problem.kind = plat::NotAFileKind(st.st_mode);
         ::close(fd);
-        return answer(ClientInfoRead::kDamaged);
+        return answer(ClientInfoRead::kDamaged, Fault::kNotAFile);
     }
     if (ownerOnly && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
         ::fchmod(fd, 0600);
@@ -62,18 +64,14 @@ ClientInfoRead ReadTransferClientInfo(tagCFG_CLIENT_INFO& info, std::string* why
         have += static_cast<size_t>(n);
     }
     ::close(fd);
-    if (!readable) {
-        problem = named + " cannot be read: it was not read";
-        return answer(ClientInfoRead::kDamaged);
-    }
+    if (!readable)
+        return answer(ClientInfoRead::kDamaged, Fault::kCannotRead);
     if (have != sizeof info) {
-        problem = named + " holds " +
-                  std::to_string(have > sizeof info ? static_cast<uintmax_t>(st.st_size) : have) +
-                  " bytes, not the " + std::to_string(sizeof info) + " of its record: it was not read";
-        return answer(ClientInfoRead::kDamaged);
+        problem.size = have > sizeof info ? static_cast<uintmax_t>(st.st_size) : have;
+        return answer(ClientInfoRead::kDamaged, Fault::kWrongSize);
     }
     std::memcpy(&info, bytes, sizeof info);
-    return answer(ClientInfoRead::kRead);
+    return answer(ClientInfoRead::kRead, Fault::kNone);
 }
 
 std::string TransferClientPassword(const tagCFG_CLIENT_INFO& info) {

@@ -1,5 +1,7 @@
 // The settings store's files: processes writing at once, a writer that dies before its rename,
 // a damaged store that must not be overwritten, and volatile keys in their own file.
+#include "platform/base/FileKind.h"
+#include "platform/base/NoticeTextIds.h"
 #include "platform/base/Settings.h"
 #include "platform/base/SettingsFormat.h"
 #include "testing/ChildProcess.h"
@@ -227,6 +229,27 @@ TEST(SettingsFile, AStoreFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnceAndSays
             EXPECT_EQ(std::filesystem::file_size(path), kHugeStoreBytes);
         }
     }
+}
+
+// The refusal names its text and what stands there by their ids in the program's string table, so
+// that the program tells it in its own words.
+TEST(SettingsFile, ARefusalIsToldInTheWordsOfTheProgramsTextSource) {
+    TempStation station;
+    const auto path = station.Root() / "settings.reg";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    testing_support::NoticeRecorder notices;
+    const NoticeTextSource before =
+        SetNoticeTextSource([](uint32_t id, const std::vector<std::string>& values) {
+            std::string words = "[" + std::to_string(id) + "]";
+            for (const std::string& value : values)
+                words += " " + value;
+            return words;
+        });
+    EXPECT_EQ(Settings::GetDword(Hive::LocalMachine, "A", "v", 3), 3u);
+    SetNoticeTextSource(before);
+    const std::string said = "[" + std::to_string(notice_text::kSettingsFileIsNotAFile) + "] " +
+                             path.string() + " [" + std::to_string(kKindNamedPipe) + "]";
+    EXPECT_EQ(notices.Errors(), std::vector<std::string>{said});
 }
 
 TEST(SettingsFile, ARepairedStoreIsReadAgain) {

@@ -1,3 +1,5 @@
+#include "platform/base/FileKind.h"
+#include "platform/base/NoticeTextIds.h"
 #include "platform/strings/ResString.h"
 
 #include "platform/strings/StringTable.h"
@@ -177,6 +179,48 @@ TEST(ProgramStringTables, EveryLineIsAnEntryOrCommentAndEachIdComesOnce) {
             EXPECT_LE(id, 65535u) << "line " << number;
             const auto [at, added] = firstLine.emplace(id, number);
             EXPECT_TRUE(added) << "id " << id << " on lines " << at->second << " and " << number;
+        }
+    }
+}
+
+// Every program can give the platform's notices (the settings store, the run folder, a worker
+// thread): each program's English table, the fallback of its others, holds their texts with a
+// place for each value the notice gives, and the words for what stands where a file should be.
+TEST(ProgramStringTables, EveryProgramsTableHoldsThePlatformsNotices) {
+    namespace text = plat::notice_text;
+    const struct {
+        uint32_t id;
+        int places;
+    } notices[] = {
+        {text::kSettingsFileIsNotAFile, 2},
+        {text::kSettingsFileTooLarge, 3},
+        {text::kRunFolderCannotBeMade, 2},
+        {text::kRunFolderCannotBeExamined, 2},
+        {text::kRunFolderIsNotAFolder, 1},
+        {text::kRunFolderBelongsToAnother, 3},
+        {text::kRunFolderOpenToOthers, 2},
+        {text::kWorkerEndedOnError, 1},
+        {text::kWorkerEndedOnUnknownError, 0},
+        {plat::kKindFolder, 0},
+        {plat::kKindNamedPipe, 0},
+        {plat::kKindSocket, 0},
+        {plat::kKindDevice, 0},
+        {plat::kKindSymbolicLink, 0},
+        {plat::kKindSomethingElse, 0},
+    };
+    for (const char* folder : {"resources/strings", "programs/statusmonitor/strings",
+                               "programs/alarmmonitor/strings", "programs/backupserver/strings"}) {
+        SCOPED_TRACE(folder);
+        CStringTable table;
+        ASSERT_TRUE(table.Load(std::filesystem::path(DZ_SOURCE_TREE) / folder / "en.txt"));
+        for (const auto& notice : notices) {
+            SCOPED_TRACE(notice.id);
+            const std::optional<std::string> words = table.Find(notice.id);
+            ASSERT_TRUE(words && !words->empty());
+            int places = 0;
+            for (size_t at = words->find("%s"); at != std::string::npos; at = words->find("%s", at + 2))
+                ++places;
+            EXPECT_EQ(places, notice.places) << *words;
         }
     }
 }

@@ -19,6 +19,8 @@ bool CAlarmMonitorApp::ActivateOtherCopy() {
 }
 
 BOOL CAlarmMonitorApp::InitInstance() {
+    // The monitor's own words, also for a notice that the first look at the settings gives.
+    sirenta::UseMonitorStringTables();
     if (CUtil::IsQuilla()) {
         m_lastStart = Start::Quilla;
         return FALSE;
@@ -28,7 +30,6 @@ BOOL CAlarmMonitorApp::InitInstance() {
         return FALSE;
     }
     m_lastStart = Start::Ran;
-    sirenta::UseMonitorStringTables();
     ui::SetApplicationTitle(kAppName);
     // The client and the status monitor are brought up through their windows' titles.
     CUtil::SetProgramActivator([](const std::string& title) {

@@ -6,7 +6,7 @@
 #include "programs/backupserver/BackupLog.h"
 #include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/tests/ServerFixture.h"
-#include "testing/ScopedEnv.h"
+#include "programs/backupserver/tests/ServerTables.h"
 
 using namespace tandrel_test;
 
@@ -40,18 +40,6 @@ std::vector<uint8_t> FrameBytes(const CVTime& time, uint8_t grey, bool audio) {
     return {data, data + length};
 }
 
-// The server's own string tables in the language of a locale, for the life of the object.
-class ServerLanguage {
-public:
-    explicit ServerLanguage(const char* locale) : m_locale("LC_ALL", locale) {
-        tandrel::UseServerStringTables();
-    }
-    ~ServerLanguage() { SetStringTableFolder({}); }
-
-private:
-    testing_support::ScopedEnv m_locale;
-};
-
 } // namespace
 
 TEST(ServerStrings, TheAviCompressorFlagFollowsTheServersLanguageName) {
@@ -65,7 +53,7 @@ TEST(ServerStrings, TheAviCompressorFlagFollowsTheServersLanguageName) {
         {"ja_JP.UTF-8", 1}, {"de_DE.UTF-8", 1}, // no table: the English one
     };
     for (const auto& c : cases) {
-        ServerLanguage language(c.locale);
+        ServerTables language(c.locale);
         EXPECT_EQ(tandrel::AviCompressorFlag(), c.flag) << c.locale;
     }
 }
@@ -88,7 +76,7 @@ TEST_F(ServerTest, TheServersLanguageDecidesHowTheCompressorNameIsMatched) {
     ASSERT_NE(handle, 0u);
     int run = 0;
     for (const auto& c : cases) {
-        ServerLanguage language(c.locale);
+        ServerTables language(c.locale);
         const std::string folder = "C:\\avi\\language" + std::to_string(++run);
         auto init = InitRecord(folder.c_str(), 90);
         std::strcpy(init.compressor, c.compressor);

@@ -6,6 +6,7 @@
 #include "programs/backupserver/LoginThrottle.h"
 #include "programs/backupserver/RefusalFold.h"
 #include "programs/backupserver/tests/ServerFixture.h"
+#include "programs/backupserver/tests/ServerTables.h"
 #include "testing/FreePort.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ protected:
         return client.ReceiveCode();
     }
 
+    // The server's log lines in its own words.
+    ServerTables tables;
     testing_support::TempStation station;
     RecordingView view;
     testing_support::HeldPort heldPort;

@@ -1,9 +1,11 @@
 // The server's settings record, its backup logs, the export's progress and the compressor list.
 #include "platform/base/Settings.h"
 #include "platform/media/CompressorTable.h"
+#include "platform/strings/ResString.h"
 #include "programs/backupserver/BackupLog.h"
 #include "programs/backupserver/DizudeAviSession.h"
 #include "programs/backupserver/ServerSettings.h"
+#include "programs/backupserver/tests/ServerTables.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,9 @@
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
+
+using tandrel_test::ServerTables;
 
 namespace {
 
@@ -79,6 +84,7 @@ TEST(ServerSettings, TheServerAndTheClientAgreeOnWhatTheFileHolds) {
         {"one byte long", 45, false},
         {"padded to 3 GiB", uintmax_t{3} << 30, false},
     };
+    const ServerTables tables;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::TempStation station;
@@ -100,6 +106,41 @@ TEST(ServerSettings, TheServerAndTheClientAgreeOnWhatTheFileHolds) {
                 << server.LoadProblem();
         }
         EXPECT_EQ(std::filesystem::file_size(path), c.size);
+    }
+}
+
+// What is wrong with the settings file is said in the words of the server's tables in use: each
+// fault by its own text, what stands there by the tables' word for it.
+TEST(ServerSettings, ASettingsFileNotReadIsNamedInTheWordsOfTheTablesInUse) {
+    testing_support::TempStation station;
+    const std::filesystem::path tables = station.WriteFile(
+        "tables/en.txt", "10\tlink at %s\n12\t%s holds %s\n14\t%s: %s of %s\n63911\tthe pipe\n");
+    const struct TablesInUse {
+        explicit TablesInUse(const std::filesystem::path& folder) { SetStringTableFolder(folder); }
+        ~TablesInUse() { SetStringTableFolder({}); }
+    } inUse(tables.parent_path());
+    const auto path = CServerSettings::FilePath();
+    const struct {
+        const char* what;
+        bool (*make)(const std::filesystem::path& path);
+        std::string said;
+    } cases[] = {
+        {"a link", [](const std::filesystem::path& p) { return ::symlink("elsewhere.cfv", p.c_str()) == 0; },
+         "link at " + path.string()},
+        {"a named pipe", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         path.string() + " holds the pipe"},
+        {"a short file",
+         [](const std::filesystem::path& p) { return static_cast<bool>(std::ofstream(p) << "night"); },
+         path.string() + ": 5 of 44"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(c.make(path));
+        CServerSettings server;
+        EXPECT_FALSE(server.Load());
+        EXPECT_EQ(server.LoadProblem(), c.said);
     }
 }
 

@@ -6,10 +6,11 @@
 #include "programs/backupserver/window/BackupServerDlg.h"
 
 BOOL CBackupServerApp::InitInstance() {
+    // The server's own words, also for a notice that the look for another server gives.
+    tandrel::UseServerStringTables();
     // A second server ends before it shows anything.
     if (CBackupServerCore::IsAnotherServerRunning())
         return FALSE;
-    tandrel::UseServerStringTables();
     ui::SetApplicationTitle(kAppName);
     CBackupServerDlg dialog;
     m_pMainWnd = &dialog;

@@ -1,5 +1,6 @@
 // pexil: asks the client to find and play the recorded moment named in the command file.
 #include "platform/base/Notice.h"
+#include "platform/strings/ResString.h"
 #include "programs/launcher/ExitCodes.h"
 #include "programs/launcher/Pexil.h"
 #include "programs/launcher/SingleInstance.h"
@@ -11,6 +12,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Notices stay on standard error, in the words of the station's string table.
+    plat::SetNoticeTextSource(TableNoticeTexts());
     try {
         // One copy at a time; a later copy leaves the command to the one already at work.
         pexil::SingleInstance instance;

@@ -1,4 +1,6 @@
 // dz_demo: the run command's demo of the client beside a fake site (see DemoRun.h).
+#include "platform/base/Notice.h"
+#include "platform/strings/ResString.h"
 #include "testing/demo/DemoRun.h"
 
 #include <csignal>
@@ -6,6 +8,9 @@
 #include <pthread.h>
 
 int main(int argc, char** argv) {
+    // The demo's own notices (its station's settings store, its run folder) are lines on standard
+    // error, in the words of the station's string table.
+    plat::SetNoticeTextSource(TableNoticeTexts());
     std::string error;
     const auto options = demo::ParseDemoOptions(argc, argv, error);
     if (!options) {
