@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -38,15 +40,41 @@ std::string NameOf(std::string_view title, size_t readablePart = kReadablePart) 
     return "msg-" + readable + "-" + hex;
 }
 
-bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (text.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return true;
-}
+// A socket's address. A path longer than an address holds (a station deep in the file system,
+// where even the hash alone does not fit) is reached through an open handle of its folder: the
+// kernel resolves /proc/self/fd/N/name to the same file, so listener and senders still meet.
+class SocketAddress {
+public:
+    explicit SocketAddress(const std::filesystem::path& path) {
+        m_address.sun_family = AF_UNIX;
+        std::string text = path.string();
+        if (text.size() >= sizeof m_address.sun_path) {
+            m_folder = ::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_folder < 0)
+                return;
+            text = "/proc/self/fd/" + std::to_string(m_folder) + "/" + path.filename().string();
+            if (text.size() >= sizeof m_address.sun_path)
+                return;
+        }
+        std::memcpy(m_address.sun_path, text.c_str(), text.size() + 1);
+        m_valid = true;
+    }
+    ~SocketAddress() {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool Valid() const { return m_valid; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&m_address); }
+    socklen_t Size() const { return sizeof m_address; }
+
+private:
+    sockaddr_un m_address{};
+    int m_folder = -1;
+    bool m_valid = false;
+};
 
 } // namespace
 
@@ -79,8 +107,8 @@ bool LocalMessageListener::Open() {
         return false;
     }
     const auto path = LocalMessagePath(m_title);
-    sockaddr_un address;
-    if (!FillAddress(path, address)) {
+    const SocketAddress address(path);
+    if (!address.Valid()) {
         m_mutex.Release();
         return false;
     }
@@ -90,8 +118,7 @@ bool LocalMessageListener::Open() {
         return false;
     }
     ::unlink(path.c_str()); // left behind by a listener that ended without closing
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path.c_str(), 0600) != 0) {
+    if (::bind(fd, address.Get(), address.Size()) != 0 || ::chmod(path.c_str(), 0600) != 0) {
         ::close(fd);
         ::unlink(path.c_str());
         m_mutex.Release();
@@ -132,16 +159,16 @@ bool LocalMessageListener::Receive(LocalMessage& out, uint32_t ms) {
 }
 
 bool PostLocalMessage(std::string_view title, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    sockaddr_un address;
-    if (!FillAddress(LocalMessagePath(title), address))
+    const SocketAddress address(LocalMessagePath(title));
+    if (!address.Valid())
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     const LocalMessageRecord record{message, 0, static_cast<uint64_t>(wParam), static_cast<int64_t>(lParam)};
     ssize_t n;
-    while ((n = ::sendto(fd, &record, sizeof record, MSG_DONTWAIT | MSG_NOSIGNAL,
-                         reinterpret_cast<const sockaddr*>(&address), sizeof address)) < 0 &&
+    while ((n = ::sendto(fd, &record, sizeof record, MSG_DONTWAIT | MSG_NOSIGNAL, address.Get(),
+                         address.Size())) < 0 &&
            errno == EINTR) {
     }
     ::close(fd);
@@ -149,13 +176,13 @@ bool PostLocalMessage(std::string_view title, uint32_t message, uintptr_t wParam
 }
 
 bool LocalListenerExists(std::string_view title) {
-    sockaddr_un address;
-    if (!FillAddress(LocalMessagePath(title), address))
+    const SocketAddress address(LocalMessagePath(title));
+    if (!address.Valid())
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    const bool live = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool live = ::connect(fd, address.Get(), address.Size()) == 0;
     ::close(fd);
     return live;
 }

@@ -153,21 +153,23 @@ TEST(LocalMessage, AnyTitleGivesAUsableName) {
     EXPECT_NE(plat::LocalMessagePath("a"), plat::LocalMessagePath("A"));
 }
 
-// A station deep in the file system: the socket's path still fits its fixed room, messages reach
-// the listener, and titles that share their first letters stay apart.
+// A station deep in the file system: messages reach the listener and titles that share their first
+// letters stay apart, whether the socket's path fits its fixed room with all its readable letters,
+// a few or none, or is longer than an address holds at all.
 TEST(LocalMessage, ADeepStationStillCarriesMessages) {
     testing_support::TempStation station;
     const std::string title = "Pentrix Dizude - SITE : DEMO01(Demo recorder)";
     const std::string other = "Pentrix Dizude - SITE : DEMO02(Demo recorder)";
-    // Folders that leave the name no readable letter, a few, and all it may have.
-    const size_t room = sizeof(sockaddr_un::sun_path) - 1 - station.Root().string().size() -
-                        std::strlen("/") - std::strlen("/run/msg--0123456789abcdef.sock");
-    for (size_t spare : {0u, 5u, 30u}) {
-        ASSERT_GT(room, spare + 1);
-        const std::filesystem::path deep = station.Root() / std::string(room - spare, 'd');
+    // The folder's length that leaves the name no readable letter.
+    const int room = static_cast<int>(sizeof(sockaddr_un::sun_path) - 1 - station.Root().string().size() -
+                                      std::strlen("/") - std::strlen("/run/msg--0123456789abcdef.sock"));
+    for (int beyond : {-30, -5, 0, 1, 40, 150}) {
+        ASSERT_GT(room + beyond, 1);
+        const std::filesystem::path deep =
+            station.Root() / std::string(static_cast<size_t>(room + beyond), 'd');
         const testing_support::ScopedEnv home("DIZUDE_HOME", deep.c_str());
         SCOPED_TRACE(deep.string());
-        EXPECT_LT(plat::LocalMessagePath(title).string().size(), sizeof(sockaddr_un::sun_path));
+        EXPECT_EQ(plat::LocalMessagePath(title).string().size() < sizeof(sockaddr_un::sun_path), beyond <= 0);
         EXPECT_NE(plat::LocalMessagePath(title), plat::LocalMessagePath(other));
         LocalMessageListener listener(title);
         ASSERT_TRUE(listener.Open());
