@@ -10,6 +10,7 @@
 #include "source/center/setup/SystemRules.h"
 #include "source/center/users/UserExpiryList.h"
 #include "source/center/users/UserRights.h"
+#include "testing/LocalNow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,16 +51,8 @@ CVTime At(int year, int month, int day, int hour, int minute) {
     return CVTime(year, month, day, hour, minute, 0, 0);
 }
 
-// Seconds since 1970 of a UTC moment.
 int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return static_cast<int64_t>(::timegm(&t));
+    return testing_support::UtcSeconds(year, month, day, hour, minute, second);
 }
 
 // An INI-style document as the site keeps its user, log and priority files: every line stored as
