@@ -154,7 +154,7 @@ private:
     bool MessageBoxShown() {
         const auto windows = WindowsOf(m_client);
         return std::any_of(windows.begin(), windows.end(), [](const Window& w) {
-            return (w.title == "Pentrix Dizude" || w.title == "Warning") && w.width < 600 && w.height < 400;
+            return (w.title == kProductTitle || w.title == "Warning") && w.width < 600 && w.height < 400;
         });
     }
 

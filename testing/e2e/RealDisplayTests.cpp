@@ -58,6 +58,8 @@ constexpr auto kClientStepLine = 90s;
 // The client ends after Close; the demo then ends what is left in its station, each program with
 // its time to end.
 constexpr auto kEndingLine = 100s;
+// The default skin's product title (string 65354): the caption of every box of the client.
+constexpr const char* kProductTitle = "Pentrix Dizude";
 
 // --- processes ---------------------------------------------------------------------------------
 
@@ -1193,17 +1195,23 @@ protected:
 
     // The Disconnect button closes the site; the main window then shows no site.
     // The first window of the client, other than its main window and those in before, to come
-    // within the time given.
-    std::optional<Window> NewWindow(const std::set<std::string>& before, Clock::duration limit) {
+    // within the time given; only one titled so, when a title is given.
+    std::optional<Window> NewWindow(const std::set<std::string>& before, Clock::duration limit,
+                                    const std::string& title = {}) {
         for (auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
             std::this_thread::sleep_for(500ms);
             const auto main = MainWindow();
             // A tip that comes up under the pointer meanwhile is not what the click opened.
             for (const Window& w : WindowsOf(m_client))
-                if (!before.count(w.id) && (!main || w.id != main->id) && !w.overrideRedirect)
+                if (!before.count(w.id) && (!main || w.id != main->id) && !w.overrideRedirect &&
+                    (title.empty() || w.title == title))
                     return w;
         }
         return std::nullopt;
+    }
+    // A message box of the client: it carries the product title.
+    std::optional<Window> NewBox(const std::set<std::string>& before, Clock::duration limit) {
+        return NewWindow(before, limit, kProductTitle);
     }
     std::set<std::string> WindowIds() {
         std::set<std::string> ids;
@@ -1218,7 +1226,7 @@ protected:
         // A camera button while the mosaic runs changes nothing: the client says why.
         std::set<std::string> before = WindowIds();
         Click(kLiveCamera1.x, kLiveCamera1.y);
-        const auto camera = NewWindow(before, 30s);
+        const auto camera = NewBox(before, 30s);
         const fs::path cameraSaid = Grab("camera-in-mosaic");
         EXPECT_TRUE(camera) << "step disconnect: with the mosaic on, " << kLiveCamera1.name
                             << " said nothing; grab " << cameraSaid.string();
@@ -1227,17 +1235,18 @@ protected:
             const std::string words = BoxText(*camera);
             EXPECT_NE(words.find("Switch the current screen off before changing the cameras shown."),
                       std::string::npos)
-                << "step disconnect: the box after " << kLiveCamera1.name << " says: " << words << "; grab "
-                << cameraSaid.string();
+                << "step disconnect: the box " << Describe({*camera}) << " after " << kLiveCamera1.name
+                << " says: " << words << "; grab " << cameraSaid.string();
             Focus(*camera);
             Xdotool("key Return");
             EXPECT_TRUE(Until([&] { return !WindowIds().count(camera->id); }, 30s))
-                << "step disconnect: the box stays; grab " << Grab("camera-box-stays").string();
+                << "step disconnect: the box stays; windows: " << Describe(WindowsOf(m_client)) << "; grab "
+                << Grab("camera-box-stays").string();
         }
 
         before = WindowIds();
         Click(kDisconnect.x, kDisconnect.y);
-        const auto why = NewWindow(before, 30s);
+        const auto why = NewBox(before, 30s);
         const fs::path said = Grab("disconnect-in-mosaic");
         EXPECT_TRUE(why) << "step disconnect: with the mosaic on, nothing said why the site stays; grab "
                          << said.string();
@@ -1267,7 +1276,7 @@ protected:
 
         before = WindowIds();
         Click(kDisconnect.x, kDisconnect.y);
-        const auto asked = NewWindow(before, 30s);
+        const auto asked = NewBox(before, 30s);
         const fs::path question = Grab("disconnect-asks");
         EXPECT_TRUE(asked) << "step disconnect: no question; grab " << question.string();
         if (asked) {
@@ -1408,7 +1417,7 @@ protected:
     // tools' windows are named for what they show.
     static bool IsMessageBox(const Window& w, const Tool& tool) {
         const bool toolWindow = w.width == tool.boxLikeWidth && w.height == tool.boxLikeHeight;
-        return w.title == "Pentrix Dizude" && w.width < 600 && w.height < 400 && !toolWindow;
+        return w.title == kProductTitle && w.width < 600 && w.height < 400 && !toolWindow;
     }
 
     // Gives a window the keyboard as a person does: a click on its top left margin, clear of its
