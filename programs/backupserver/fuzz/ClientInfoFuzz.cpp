@@ -4,6 +4,7 @@
 // same password, and the record the server saves reads again the same in both.
 #include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "programs/backupserver/ServerSettings.h"
+#include "programs/backupserver/ServerStrings.h"
 #include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ std::string Bytes(const fs::path& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzFolder();
+    // The server words what it cannot take from its own string tables, as it does when it runs.
+    static const bool tables = (tandrel::UseServerStringTables(), true);
+    (void)tables;
     const fs::path file = CServerSettings::FilePath();
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
