@@ -209,7 +209,7 @@ public:
         const QSize size = menu->sizeHint();
         const POINT at = ui::PopupMenuPlace(m_point, m_flags, size.width(), size.height());
         {
-            ui::OpenModalMark open(nullptr, [this, &menu] {
+            ui::OpenModalMark open(menu.data(), [this, &menu] {
                 m_chosen = 0;
                 if (menu)
                     menu->close();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -29,9 +30,13 @@ namespace {
 // with what ends it with its cancelling answer (UI thread only).
 struct OpenModal {
     CWnd* window;
+    // The window the loop runs for: the windows that the toolkit opens by itself are told from it.
+    QPointer<QWidget> shown;
     std::function<void()> end;
 };
 std::vector<OpenModal> g_openModals;
+// How many windows of the toolkit's own one end request closes at most before it looks again.
+constexpr int kMostToolkitWindows = 64;
 
 struct ButtonEntry {
     int id;
@@ -134,7 +139,7 @@ public:
         // (to paste it into a report); Qt's box does that only on Windows.
         box->installEventFilter(new BoxCopier(box));
         {
-            OpenModalMark open(nullptr, [&box] {
+            OpenModalMark open(box.data(), [&box] {
                 if (box)
                     box->reject();
             });
@@ -173,7 +178,7 @@ QWidget* OwnerWidget(HWND owner) {
 template <typename Dialog> bool RunCommonDialog(const QPointer<Dialog>& dialog) {
     int answer = QDialog::Rejected;
     {
-        OpenModalMark open(nullptr, [&dialog] {
+        OpenModalMark open(dialog.data(), [&dialog] {
             if (dialog)
                 dialog->reject();
         });
@@ -221,7 +226,11 @@ int Prompter::AskPrint(HWND owner, DWORD, QPrinter& printer) {
 }
 
 OpenModalMark::OpenModalMark(CWnd* window, std::function<void()> end) {
-    g_openModals.push_back({window, std::move(end)});
+    g_openModals.push_back({window, window ? window->GetWidget() : nullptr, std::move(end)});
+}
+
+OpenModalMark::OpenModalMark(QWidget* shown, std::function<void()> end) {
+    g_openModals.push_back({nullptr, shown, std::move(end)});
 }
 
 OpenModalMark::~OpenModalMark() {
@@ -286,15 +295,60 @@ void CopyBoxWords(const std::string& caption, const std::string& text,
                                           QLatin1Char('\n') + rule);
 }
 
+namespace {
+
+// The topmost window with a loop that the toolkit opened by itself (the print dialog's file
+// dialog, a file dialog's question, a spin box's menu): a popup stands over every other window, a
+// modal window over those the person worked in before. Null when the topmost is a window of the
+// program's own, marked or not: the loops of those end through their marks.
+QWidget* TopToolkitWindow() {
+    QWidget* top = QApplication::activePopupWidget();
+    if (!top)
+        top = QApplication::activeModalWidget();
+    if (!top || HandleTable::FromWidget(top))
+        return nullptr;
+    for (const OpenModal& open : g_openModals)
+        if (open.shown && open.shown->window() == top)
+            return nullptr;
+    return top;
+}
+
+// Closes a window as Escape does: a box with its cancelling button (the caller goes on with the
+// answer it would have had), a dialog rejected, a menu with nothing chosen.
+void CloseAsEscape(QWidget* window) {
+    QPointer<QWidget> open = window;
+    open->close();
+    // A box with no cancelling button refuses to close: it is ended with no button at all.
+    if (auto* dialog = qobject_cast<QDialog*>(open.data()); dialog && dialog->isVisible())
+        dialog->reject();
+    if (open && open->isVisible())
+        open->hide();
+}
+
+} // namespace
+
 bool EndModalRunsAbove(CWnd* window) {
     size_t first = 0;
     for (size_t i = 0; i < g_openModals.size(); ++i)
         if (window && g_openModals[i].window == window)
             first = i + 1;
+    // The toolkit's own windows above the program's first, topmost first, as a person would close
+    // them: the program's loop under one returns only once the toolkit's loop has. Those under a
+    // window of the program's are closed when it has gone, on the caller's next look.
+    bool toolkitOpen = false;
+    for (int i = 0; i < kMostToolkitWindows; ++i) {
+        QWidget* top = TopToolkitWindow();
+        if (!top)
+            break;
+        toolkitOpen = true;
+        CloseAsEscape(top);
+        if (TopToolkitWindow() == top)
+            break;
+    }
     // Innermost first, as a person would close them.
     for (size_t i = g_openModals.size(); i > first; --i)
         g_openModals[i - 1].end();
-    return g_openModals.size() > first;
+    return g_openModals.size() > first || toolkitOpen;
 }
 
 } // namespace ui

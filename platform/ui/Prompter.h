@@ -11,6 +11,7 @@
 
 class CWnd;
 class QPrinter;
+class QWidget;
 
 namespace ui {
 
@@ -74,16 +75,20 @@ Prompter* SetPrompter(Prompter* prompter);
 
 // Ends the message boxes, modal runs, common dialogs (file, print) and popup menus that were opened
 // above the modal run of window (all of them when window runs none), innermost first, each with
-// its cancelling answer, as when the program is asked to end. True while any is still open above
-// it: their loops return once the caller has returned to the event loop.
+// its cancelling answer, as when the program is asked to end. The windows with loops of their own
+// that the toolkit opens by itself inside them (the file dialog and the questions of the print
+// dialog, a file dialog's own boxes, a spin box's menu) go first, as Escape closes them. True
+// while any is still open: their loops return once the caller has returned to the event loop.
 bool EndModalRunsAbove(CWnd* window);
 
 // Marks a modal loop as open for its lifetime (UI thread only), so that EndModalRunsAbove can end
-// it with end (the cancelling answer) before anything destroys the windows under it. window is
-// the window whose modal run it is; null for boxes, common dialogs and menus.
+// it with end (the cancelling answer) before anything destroys the windows under it.
 class OpenModalMark {
 public:
+    // The modal run of window.
     OpenModalMark(CWnd* window, std::function<void()> end);
+    // A message box, common dialog or popup menu that the prompter shows as shown.
+    OpenModalMark(QWidget* shown, std::function<void()> end);
     ~OpenModalMark();
     OpenModalMark(const OpenModalMark&) = delete;
     OpenModalMark& operator=(const OpenModalMark&) = delete;

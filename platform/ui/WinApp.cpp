@@ -25,8 +25,9 @@ QPointer<QEventLoop> g_runLoop;
 constexpr int kModalEndRetryMs = 10;
 
 // The end request reaches the program once no message box or modal dialog is open above its main
-// window: those are ended first (nobody may be there to answer them), and the program's close runs
-// when their loops have returned.
+// window, the toolkit's own inside them included (the print dialog's file dialog): those are ended
+// first (nobody may be there to answer them), and the program's close runs when their loops have
+// returned.
 void EndWhenNothingModalAbove(CWinApp* app) {
     if (AfxGetApp() != app)
         return;
