@@ -1,8 +1,8 @@
 // The live view part's owners as a test double starts from: its pumped calls run off the window's
-// thread, no video parent, the mosaic's viewers and requested masks the part's own, display mode
-// 0, the live area as the video area, and the display window's and popup viewers' defaults. A
-// camera drop is recorded. A test overrides only what its case is about and sets part once the
-// part is made.
+// thread, no video parent, save-current-screen mode 0, the mosaic's viewers and requested masks the part's
+// own, display mode 0, the live area as the video area, and the display window's and popup viewers' defaults.
+// A camera drop is recorded. A test overrides only what its case is about and sets part once the part is
+// made.
 #pragma once
 
 #include "source/center/liveview/LiveViewOwner.h"
@@ -36,6 +36,7 @@ public:
     // --- CLiveViewPart::Host ---
     void RunPumping(const std::function<void()>& fn) override { testing_ui::RunOffUiThread(fn); }
     CWnd* VideoParent() override { return nullptr; }
+    int32_t NowScreenMode() override { return nowScreenMode; }
 
     // --- the interfaces several bases name alike ---
     IDomeInput* GetDomeInput() override { return nullptr; }
@@ -52,6 +53,7 @@ public:
     void ShowCameraAtPoint(int camera, int site, CPoint) override { shownAtPoint.emplace_back(camera, site); }
 
     int currentScreenLeft = 0;
+    int32_t nowScreenMode = 0;
     std::vector<std::pair<int, int>> shownAtPoint;
 };
 

@@ -34,10 +34,14 @@ int SiteModel() {
 }
 
 WORD PresentCameraMask() {
+    return PresentCameraMask(g_pCurSiteStore);
+}
+
+WORD PresentCameraMask(const CSiteSetupStore* store) {
     WORD mask = 0;
-    if (g_pCurSiteStore)
+    if (store)
         for (int n = 0; n < 16; ++n)
-            if (g_pCurSiteStore->m_abHwSetup[n] & 0x0F)
+            if (store->m_abHwSetup[n] & 0x0F)
                 mask |= static_cast<WORD>(1u << n);
     return mask;
 }
@@ -52,7 +56,11 @@ bool IsOutputInstalled(int index) {
 }
 
 bool HasSixteenOutputs() {
-    return g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
+    return HasSixteenOutputs(g_pCurSiteStore);
+}
+
+bool HasSixteenOutputs(const CSiteSetupStore* store) {
+    return store && store->m_nCcValue == 1;
 }
 
 uint16_t ModelCameraMask(int model) {

@@ -41,6 +41,13 @@ public:
         bool mosaicCameras = false;
         // The connections run over the LAN; else over the dial-up line, which closed with the slot.
         bool lanMode = false;
+        // The current-screen mosaic is on as the window settles.
+        bool mosaicOn = false;
+        // No site is left (the empty context is current): the live view ends.
+        bool liveEnds = false;
+        // The running mosaic ends with the close: no site is left, or no open site has cameras in
+        // it. Told so that no hearer reads another's state to find it out.
+        bool mosaicEnds = false;
     };
     // A lost site's slot has closed and the window has settled after it.
     struct LostSiteClosed {

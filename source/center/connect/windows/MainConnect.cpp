@@ -13,7 +13,6 @@
 #include "source/center/connect/windows/FavoritesDlg.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
-#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/CurrentSite.h"
@@ -62,12 +61,12 @@ private:
     Window& m_window;
 };
 
-CMainConnect::CMainConnect(Window& window, const Procedures& procedures, CConnectRoad& road,
+CMainConnect::CMainConnect(Window& window, LiveView& live, const Procedures& procedures, CConnectRoad& road,
                            CMainWindowNotices& notices, CPlaybackPart& playback, CSortListCtrl& siteList,
                            CFrameQueue& liveFrames, CLocalOptionsHost& optionsHost)
-    : m_window(window), m_road(road), m_notices(notices), m_playback(playback), m_siteList(siteList),
-      m_liveFrames(liveFrames), m_optionsHost(optionsHost), m_procedure(procedures.procedure),
-      m_calls(procedures.calls), m_proceduresWindow(procedures.window) {
+    : m_window(window), m_live(live), m_road(road), m_notices(notices), m_playback(playback),
+      m_siteList(siteList), m_liveFrames(liveFrames), m_optionsHost(optionsHost),
+      m_procedure(procedures.procedure), m_calls(procedures.calls), m_proceduresWindow(procedures.window) {
     MakeHost();
 }
 
@@ -298,8 +297,10 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 DropFailedSlot(slot);
             }
         }
-        if (g_nSiteTop >= 0)
-            m_window.LiveCalls().ViewerRedrawAll();
+        // An adopted site has the live view draw its viewers afresh; without one the viewers the
+        // connect dialogs covered are drawn here.
+        if (!result && g_nSiteTop >= 0)
+            m_live.RedrawViewers();
     }
     m_window.ResetPress(Window::Button::Connect);
     m_window.SetConnecting(false);
@@ -327,9 +328,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
     }
     // Whatever the answer, the window works again (a closed slot's notice has the window take the
     // now current site's user).
-    m_window.Frame().EnableWindow(TRUE);
-    m_window.Frame().Invalidate(FALSE);
-    m_window.LiveCalls().EnableVideoWindow(true);
+    m_window.WorkAgain();
     m_window.ResetPress(Window::Button::Disconnect);
 }
 
@@ -373,7 +372,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
             if (!keepCurrent())
                 return; // closed meanwhile by another way
         }
-        m_window.LiveCalls().MultiSiteRemoveCamera(n);
+        m_live.RemoveMosaicCamera(n);
     }
     if (store) {
         store->ClearHwSetup();
@@ -390,7 +389,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     if (!keepCurrent() && store)
         return;
     if (g_nSiteTop == 0)
-        m_window.LiveCalls().ViewersCloseAll();
+        m_live.CloseViewers();
     CloseSiteContext();
     m_window.SetModemLineUp(false);
     m_calls.RunHangUp();
@@ -431,7 +430,21 @@ void CMainConnect::SettleAfterSlotClosed() {
         if (g_apSiteStore[slot] && g_apSiteStore[slot]->m_wCameraMask1 != 0)
             closed.mosaicCameras = true;
     closed.lanMode = g_bLanMode != 0;
+    closed.mosaicOn = g_bCurrentScreen != 0;
+    closed.liveEnds = closed.current.slot == 0 && !closed.connected;
+    closed.mosaicEnds = closed.mosaicOn && (closed.liveEnds || !closed.mosaicCameras);
     m_notices.Tell(closed);
+}
+
+std::vector<const CSiteItem*> CMainConnect::ListedSites() {
+    std::vector<const CSiteItem*> sites;
+    for (size_t n = 0; n < m_calls.ListedSiteCount(); ++n)
+        sites.push_back(m_calls.ListedSite(n));
+    return sites;
+}
+
+bool CMainConnect::LoadAutoLink(const std::string& siteId) {
+    return m_calls.LoadAutoLink(siteId);
 }
 
 bool CMainConnect::ResetConnectionTitle() {

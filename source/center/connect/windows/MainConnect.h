@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFrameQueue;
 class CLocalOptionsHost;
-class CMainLiveCalls;
 class CMainConnectCalls;
 class CPlaybackPart;
 class CSecureChInfo;
@@ -88,13 +88,14 @@ public:
         virtual void ResetIdleView() = 0;
         virtual void SetConnectedFace(bool connected) = 0;
         virtual void SetTitle(const std::string& title) = 0;
+        // The window and its video window take input again and are drawn afresh (after the
+        // Disconnect question, whatever its answer).
+        virtual void WorkAgain() = 0;
         virtual void TellWhyNothingChanged(const std::string& text) = 0;
-        // The live view: the mosaic left, back after a view of the window's own; the calls into the
-        // live view's objects (the mosaic's cameras, the viewers, the video window's input). (After
-        // a slot has closed the window settles on its own: the SiteClosed notice.)
+        // The mosaic left, back after a view of the window's own. (After a slot has closed the
+        // window and the live view settle on their own: the SiteClosed notice.)
         virtual bool LeaveCurrentScreen() = 0;
         virtual void ReturnToMosaic() = 0;
-        virtual CMainLiveCalls& LiveCalls() = 0;
         // The current site's saved camera selection.
         virtual void SaveCameraList() = 0;
         // The companion program started last ends (an alarm's site is disconnected).
@@ -105,6 +106,18 @@ public:
         // search panel's time line holds it alone while the panel is shown, else its search camera
         // button is flipped and its command run.
         virtual void ChooseSearchCamera(int camera, const CVTime* moment) = 0;
+    };
+
+    // What the connections do to the live view, on the window's thread: a camera of the closing
+    // site leaves the multi-site mosaic; the viewers close as the last site goes; the viewers are
+    // drawn afresh once a connection that the window's dialogs covered has ended. (Of a site
+    // adopted or a slot closed the live view hears itself: the window's notices.)
+    class LiveView {
+    public:
+        virtual ~LiveView() = default;
+        virtual void RemoveMosaicCamera(int camera) = 0;
+        virtual void CloseViewers() = 0;
+        virtual void RedrawViewers() = 0;
     };
 
     // What the connection procedures ask of the main window through the part's connect host, all on
@@ -143,7 +156,7 @@ public:
     // (ConnectRoad.h), the playback (an activation's search request), the site list view and the
     // live frame queue the sessions fill, and the local options sheet's host its dialogs open the
     // options with; it tells the window's notices of each site it adopts or closes.
-    CMainConnect(Window& window, const Procedures& procedures, CConnectRoad& road,
+    CMainConnect(Window& window, LiveView& live, const Procedures& procedures, CConnectRoad& road,
                  CMainWindowNotices& notices, CPlaybackPart& playback, CSortListCtrl& siteList,
                  CFrameQueue& liveFrames, CLocalOptionsHost& optionsHost);
     ~CMainConnect();
@@ -174,6 +187,11 @@ public:
     // Applies the saved (CameraList.dat) or the command port's camera selection to the current
     // site; 0 when the file cannot be opened.
     int RestoreCameraSelection(const std::string& site);
+    // The address book's listed sites, and a site's auto-login entry loaded (false when it lets
+    // no one in), through the calls the part was handed: for the station's other programs'
+    // requests and for alarms.
+    std::vector<const CSiteItem*> ListedSites();
+    bool LoadAutoLink(const std::string& siteId);
     // Sets the title "(LAN)" or "(PSTN)" by the saved connection type; always true.
     bool ResetConnectionTitle();
     const std::string& GetSiteTitle() const { return m_strSiteTitle; }
@@ -193,8 +211,9 @@ public:
     // deleted, the viewers close with the last site, the context goes (an empty one is opened when
     // none is left, and made current), the dial-up line is hung up and the site's title goes.
     void CloseSiteSlot(const SlotClose& how);
-    // Tells the window's notices that a slot has closed, alike for both ways: the window settles
-    // after it in line with the site now current.
+    // Tells the window's notices that a slot has closed, alike for both ways, with the facts the
+    // hearers settle by: the site now current, whether it is connected, whether the mosaic is on
+    // and whether it (or the whole live view) ends with the close.
     void SettleAfterSlotClosed();
     // Drops a slot opened for a connection that failed: its session closed, its context gone, an
     // empty one when none is left, the current slot's session and store current again.
@@ -267,6 +286,7 @@ private:
     void ShowRequestedCamera(int camera);
 
     Window& m_window;
+    LiveView& m_live;
     CConnectRoad& m_road;
     CMainWindowNotices& m_notices;
     CPlaybackPart& m_playback;

@@ -14,7 +14,6 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
-#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/playback/PlaybackPart.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
@@ -141,7 +140,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         } else if (!m_window.Now().searchLayout) {
             m_window.MakeSiteCurrent(slot);
             m_window.UpdateConnectionView();
-            m_window.LiveCalls().ViewerRedrawAll();
+            m_live.RedrawViewers();
         }
         return;
     }
@@ -150,7 +149,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     PumpMessages(kSwitchPauseMs);
     m_window.UpdateConnectionView();
     if (g_nSiteTop >= 0)
-        m_window.LiveCalls().ViewerRedrawAll();
+        m_live.RedrawViewers();
 }
 
 void CMainConnect::CarryOutActivationRequest() {

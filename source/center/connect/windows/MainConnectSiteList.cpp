@@ -16,7 +16,6 @@
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
-#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/CurrentSite.h"
@@ -203,9 +202,9 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     AnnounceAdopted(opened, false);
                 } else {
                     DropFailedSlot(slot);
+                    if (g_nSiteTop >= 0)
+                        m_live.RedrawViewers();
                 }
-                if (g_nSiteTop >= 0)
-                    m_window.LiveCalls().ViewerRedrawAll();
             }
         } else {
             m_window.SetConnecting(true);

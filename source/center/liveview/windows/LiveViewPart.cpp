@@ -5,6 +5,7 @@
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/windows/CameraDropTarget.h"
+#include "source/center/liveview/windows/PictureAdjust.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
@@ -33,7 +34,7 @@ CLiveViewPart::CLiveViewPart(const Owners& owners, CMainWindowNotices& notices)
       m_liveOwner(owners.live), m_pMultiSite(std::make_unique<CMultiSiteControl>(&owners.live)),
       m_pLiveDecode(std::make_unique<CLiveDecodeThread>(m_LiveFrameQueue, GetLiveFrameEvent())),
       m_pViewers(std::make_unique<CPopupViewerManager>(&owners.live, &owners.popup)),
-      m_subscription(notices, *this) {
+      m_subscription(notices, *this), m_adoptions(notices, *this), m_closes(notices, *this) {
     // A session whose push leaves the queue backlogged pauses the sites through the control itself.
     m_LiveFrameQueue.SetFlowControl(m_pMultiSite.get());
     // The display window lies inside the window, over its video area.
@@ -47,6 +48,31 @@ void CLiveViewPart::Hear(const CMainWindowNotices::LayoutChanged& layout) {
         g_MosaicState.EnterSearchLayout();
     else
         g_MosaicState.LeaveSearchLayout();
+}
+
+void CLiveViewPart::Hear(const CMainWindowNotices::SiteAdopted&) {
+    m_pViewers->RedrawAll();
+}
+
+void CLiveViewPart::Hear(const CMainWindowNotices::SiteClosed& closed) {
+    if (closed.liveEnds) {
+        EndLiveView();
+        g_MosaicState.SetCurrentScreenMask(0);
+        g_MosaicState.SetCurrentScreen(false);
+    } else if (closed.mosaicEnds) {
+        LeaveMosaic();
+    }
+    // The dial-up line was hung up with the slot.
+    if (!closed.lanMode)
+        g_MosaicState.SetCurrentScreenMask(0);
+    if (closed.connected) {
+        ResumeAfterClose(closed.mosaicOn && !closed.mosaicEnds);
+        RequestCurrentScreenVideo(g_nDivision);
+    }
+}
+
+bool CLiveViewPart::PopupMode() const {
+    return m_liveOwner.IsPopupViewerMode();
 }
 
 CLiveViewPart::~CLiveViewPart() {
@@ -178,6 +204,64 @@ void CLiveViewPart::RequestCurrentScreen(int count, int zoomedCamera) {
             if (CServiceManager* session = g_apSiteSession[slot]; session && asks[size_t(slot)] != 0)
                 session->StartLive(asks[size_t(slot)]);
     });
+}
+
+void CLiveViewPart::RequestCurrentScreenVideo(int count) {
+    if (!g_bCurrentScreen)
+        return;
+    const bool popup = PopupMode();
+    if (!popup)
+        if (CVideoDisplayDlg* display = DisplayWindow())
+            display->ClearSurface();
+    if (m_host.NowScreenMode() == 1)
+        return;
+    RequestCurrentScreen(count, count == 1 ? CellCamera(popup, g_nCurrentScreenCell) : -1);
+}
+
+void CLiveViewPart::LeaveMosaic() {
+    if (!g_bCurrentScreen)
+        return;
+    RequestCurrentScreenVideo(g_nDivision);
+    SetLeavingMosaic(true);
+    g_MosaicState.LeaveCurrentScreen();
+    StopMosaicVideo();
+    ExitDecodeThread();
+    m_pViewers->ShowViewers(SW_HIDE);
+    if (ISingleWindowDisplay* display = m_pViewers->GetDisplay(); display && !PopupMode()) {
+        ClearDisplayImageAdjust();
+        display->HideVideo();
+    }
+    StopMosaicRecording();
+    SetLeavingMosaic(false);
+}
+
+void CLiveViewPart::ResumeAfterClose(bool mosaicOn) {
+    if (mosaicOn)
+        m_pMultiSite->SetMask(g_wCurrentScreenMask);
+    g_MosaicState.ClearEnlargedCell();
+    // Only a running mosaic pauses its control: one stopped with the mosaic off stays stopped.
+    if (g_bCurrentScreen)
+        ResumeIfPaused();
+}
+
+void CLiveViewPart::EndLiveView() {
+    ExitDecodeThread();
+    if (!PopupMode()) {
+        if (ISingleWindowDisplay* display = m_pViewers->GetDisplay()) {
+            display->SetCameraMask(0);
+            display->HideVideo();
+        }
+        m_pViewers->CloseAllViewers();
+    } else {
+        m_pViewers->ResetFrame();
+        m_pViewers->ShowViewers(SW_HIDE);
+    }
+}
+
+void CLiveViewPart::ClearDisplayImageAdjust() {
+    CVideoDisplayDlg* display = DisplayWindow();
+    if (display && display->m_hWnd)
+        display->ApplyImageAdjust(kAdjustRestore);
 }
 
 int CLiveViewPart::CellCamera(bool popup, int cell) const {

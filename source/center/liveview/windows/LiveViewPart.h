@@ -39,7 +39,9 @@ class IDomeInput;
 class ILiveViewOwner;
 class IPopupViewerHost;
 
-class CLiveViewPart : private CMainWindowNotices::Hearer<CMainWindowNotices::LayoutChanged> {
+class CLiveViewPart : private CMainWindowNotices::Hearer<CMainWindowNotices::LayoutChanged>,
+                      private CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted>,
+                      private CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosed> {
 public:
     static constexpr int kCameras = 16;
     // Presses of the Current screen button closer together than this are one press.
@@ -58,6 +60,9 @@ public:
         virtual void RunPumping(const std::function<void()>& fn) = 0;
         // The window the display window lies in; null while there is none.
         virtual CWnd* VideoParent() = 0;
+        // The client's save-current-screen mode (its options): in mode 1 the sites are asked for
+        // no current-screen video.
+        virtual int32_t NowScreenMode() = 0;
     };
     // The live view's objects reach the window through these; the display window's playback is
     // given apart (UsePlayback) by whoever makes the playback.
@@ -69,8 +74,10 @@ public:
         ICameraDropOwner& drop;
     };
 
-    // The part hears of the window's layout from its notices: the mosaic state enters or leaves
-    // the search layout with it.
+    // The part hears of the window's layout and of the sites' life from its notices: the mosaic
+    // state enters or leaves the search layout with it; an adopted site's cells are drawn; after a
+    // slot closed the live view ends with the last site, the mosaic goes off when it ends, and
+    // otherwise the remaining sites' mosaic goes on (the facts are the notice's).
     CLiveViewPart(const Owners& owners, CMainWindowNotices& notices);
     ~CLiveViewPart();
     CLiveViewPart(const CLiveViewPart&) = delete;
@@ -119,6 +126,25 @@ public:
     // zoomed camera of the current site alone (none when zoomedCamera is no camera): every site
     // asked before is stopped and forgets its mask, then each site with a share is asked for it.
     void RequestCurrentScreen(int count, int zoomedCamera);
+    // While the mosaic runs: the display window's cells go black (no picture of the cameras asked
+    // before stays until the new ones come), then the sites are asked for the first count cells,
+    // with count 1 for the zoomed cell's camera of the current site alone. Nothing is asked in the
+    // save-current-screen mode 1.
+    void RequestCurrentScreenVideo(int count);
+    // The running mosaic goes off: its video is asked once more for its cells (the display window
+    // goes black), the state leaves the current screen, the sites' live video stops, the decode
+    // thread ends, the viewers are hidden (the display window's adjusted picture restored) and the
+    // sites stop recording the mosaic. The window's own part (its button, the camera list) is the
+    // window's.
+    void LeaveMosaic();
+    // After a site closed with others still open: the mosaic's mask to the multi-site control
+    // (while the mosaic is on), no cell enlarged, a control paused within the running mosaic
+    // resumed.
+    void ResumeAfterClose(bool mosaicOn);
+    // The last site is gone: the decode thread ends and the viewers are hidden and emptied.
+    void EndLiveView();
+    // The display window's zoomed cell gets back the picture it had before any adjustment.
+    void ClearDisplayImageAdjust();
     // The camera of a mosaic cell: the popup frame's viewer channel or the display window's cell.
     int CellCamera(bool popup, int cell) const;
     // The tile (0..15) of a full mosaic under a point of the video area; -1 outside the tiles.
@@ -140,6 +166,11 @@ public:
 private:
     // The mosaic state follows the layout.
     void Hear(const CMainWindowNotices::LayoutChanged& layout) override;
+    // The adopted site's cells are drawn with the viewers' others.
+    void Hear(const CMainWindowNotices::SiteAdopted& adopted) override;
+    // The live view after a slot closed, by hand or lost alike.
+    void Hear(const CMainWindowNotices::SiteClosed& closed) override;
+    bool PopupMode() const;
 
     Host& m_host;
     ICameraDropOwner& m_dropOwner;
@@ -157,4 +188,6 @@ private:
     mutable std::mutex m_lockUi;
     int m_bUiIdle = 1; // 0 while the mosaic is being left
     CMainWindowNotices::Subscription<CMainWindowNotices::LayoutChanged> m_subscription;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted> m_adoptions;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed> m_closes;
 };

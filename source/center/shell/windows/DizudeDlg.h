@@ -336,6 +336,7 @@ protected:
     // The connect view, the PTZ presets, the current-screen requests and the output buttons.
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
+    void UpdateConnectionView(const SiteHandle& site, bool connected); // of the site given
     // Asks the sites for the cameras of the first count used mosaic cells (1: the zoomed cell's).
     virtual void RequestCurrentScreenVideo(int count);
     virtual void EnableOutputButtons();
@@ -405,11 +406,11 @@ protected:
     // answerers are kept together, made before their parts and gone after them all ---
     std::vector<std::unique_ptr<CMainWindowCalls>> m_partWindows;
     CMainWindowNotices m_Notices; // what happens to the sites and the layout, told to subscribers
-    // The connections' answerer settles the window after a site is adopted and after a slot closed,
-    // and hides the PTZ AUX command window as a slot closes (DizudeDlgConnect.cpp).
-    std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted>> m_pConnectAdoptions;
-    std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed>> m_pConnectSettles;
-    std::unique_ptr<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosing>> m_pConnectClosings;
+    // The window's settling after a site is adopted, as a slot closes and after it closed: one
+    // hearer of those notices (DizudeDlgConnectView.cpp), its type that file's alone.
+    class ConnectViewSettler;
+    std::shared_ptr<ConnectViewSettler> m_pConnectView;
+    void MakeConnectViewSettler();
     template <class Answerer> Answerer& KeepPartWindow(std::unique_ptr<Answerer> window);
     template <class PartInterface> class PartWindow;
     template <class PartInterface> class PtzWindow;
@@ -461,31 +462,23 @@ public:
 protected:
     CMainAutoLink m_AutoLink;
 
-    // --- the connections (connect/windows/MainConnect.h), the window in line with the current
-    // site (DizudeDlgConnectView.cpp) ---
+    // --- the connections (connect/windows/MainConnect.h), the site's view (DizudeDlgConnectView.cpp) ---
 public:
-    // The Connect and Disconnect commands, the site list view's connections, the favorites, the
-    // links made at the start and the activation requests.
+    // Connect, Disconnect, the site list's connections, favorites, start links, activations.
     CMainConnect& Connect() { return *m_pConnect; }
-    CMainConnectCalls& ConnectCalls() { return *m_pConnectCalls; }
     // Repaints the strip under the video, the side panel and the lower button row.
     void RedrawPanels();
     // Latches or releases camera button 1052 + camera (0-15) and runs its command.
     void SetCameraButton(bool on, int camera);
     // Switches the current-screen mosaic off when it is on; true.
     bool LeaveCurrentScreen();
-    // The window in line with a site just adopted: a dialed site's camera buttons (when its
-    // hardware block came), the connected face and the panels; a LAN site's connection view; the
-    // site's session owned by the window.
-    void SettleAfterConnect(const CMainWindowNotices::SiteAdopted& adopted);
 
 protected:
     // Latches camera button n and runs its command for every bit n of the mask.
     void LatchCameraButtons(uint16_t mask);
     void SetConnectedFace(bool connected);
-    // Button mask of the current site's camera row: 0xFFFF for a 16-channel site, else 0x00FF
-    // (0x003F in the lite edition for a six-camera site).
-    WORD CameraButtonMask() const;
+    // A site's camera row: 0xFFFF with 16 outputs, else 0x00FF (0x003F: lite edition, six cameras).
+    WORD CameraButtonMask(const CSiteSetupStore* store) const;
 
     // The connect road the start, the connections and other programs' requests mark; what waited
     // for its end runs from the window's own message.
@@ -511,14 +504,9 @@ protected:
     void MapSiteLossHandlers();
     // Opens the list's two files and starts its worker.
     void StartAutoConnect();
-    // The window takes the auto-login user of the now current site.
+    // The window takes the auto-login user of the now current site, or of the site given.
     void TakeCurrentSiteUser();
-    // After a site closed with others still open: the mosaic's mask to the multi-site control, no
-    // cell enlarged, a control paused within the running mosaic resumed and the mosaic's video
-    // asked again.
-    void ResumeMosaicAfterClose(bool mosaicOn);
-    // The last site is gone: the live decode thread ends and the viewers are hidden and emptied.
-    void EndLiveView();
+    void TakeSiteUser(const SiteHandle& site);
     // The search panel's open sub-dialog (the database download), ended when a site is lost.
     CDialog* m_pPanelSubDialog = nullptr;
     // The connection procedure an automatic attempt runs: 0 or its negative code.
@@ -602,8 +590,8 @@ protected:
     // Skins of layout kind 40 show a small connection indicator: the window and the indicator's
     // 25 x 10 rectangle are painted again (DizudeDlgIndicator.cpp).
     void RepaintIndicator();
-    // The display window's zoomed cell gets back the picture it had before any adjustment.
-    void DisplayClearImageAdjust();
+    // The Current screen button shows the mosaic off.
+    void ShowMosaicOff();
 
     // The audio-play switch the live link and the playback share (read on any thread).
     std::atomic<int> m_nAudioPlaySwitch{1};

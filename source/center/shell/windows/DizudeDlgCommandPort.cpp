@@ -59,12 +59,7 @@ public:
         search.m_strPendingFindText.clear();
         return played;
     }
-    std::vector<const CSiteItem*> ListedSites() override {
-        std::vector<const CSiteItem*> sites;
-        for (size_t n = 0; n < m_dlg.ConnectCalls().ListedSiteCount(); ++n)
-            sites.push_back(m_dlg.ConnectCalls().ListedSite(n));
-        return sites;
-    }
+    std::vector<const CSiteItem*> ListedSites() override { return m_dlg.Connect().ListedSites(); }
     int ConnectionLimit() override { return m_dlg.SiteList().QtxSiteIds().GetConnectionLimit(); }
     std::string QtxSiteId(const std::string& qtxId) override {
         return m_dlg.SiteList().QtxSiteIds().FindSiteId(qtxId);

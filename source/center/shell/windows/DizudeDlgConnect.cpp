@@ -5,7 +5,6 @@
 
 #include "platform/ui/WinApp.h"
 #include "source/center/common/windows/WarningDlg.h"
-#include "source/center/liveview/MosaicState.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -23,9 +22,7 @@ constexpr int kConnectButtonIds[] = {IDC_CONNECT,        IDC_DISCONNECT,     IDC
 
 class CDizudeDlg::ConnectWindow : public CDizudeDlg::PartWindow<CMainConnect::Window>,
                                   public CMainConnect::ProceduresWindow,
-                                  public CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted>,
-                                  public CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosing>,
-                                  public CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosed> {
+                                  public CMainConnect::LiveView {
 public:
     using PartWindow::PartWindow;
 
@@ -65,6 +62,11 @@ public:
     void SetConnectedFace(bool connected) override { m_dlg.SetConnectedFace(connected); }
     void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
     void SetTitle(const std::string& title) override { m_dlg.Title().Set(title); }
+    void WorkAgain() override {
+        m_dlg.EnableWindow(TRUE);
+        m_dlg.Invalidate(FALSE);
+        m_dlg.LiveCalls().EnableVideoWindow(true);
+    }
     void TellWhyNothingChanged(const std::string& text) override {
         m_dlg.TellWhyNothingChanged(text.c_str());
     }
@@ -83,7 +85,6 @@ public:
     }
     bool LeaveCurrentScreen() override { return m_dlg.LeaveCurrentScreen(); }
     void ReturnToMosaic() override { m_dlg.ReturnToMosaic(); }
-    CMainLiveCalls& LiveCalls() override { return m_dlg.LiveCalls(); }
     void SaveCameraList() override { m_dlg.SaveCameraList(); }
     void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
         m_dlg.SiteList().SaveQtxSiteId(siteId, qtxId);
@@ -131,67 +132,22 @@ public:
         m_dlg.RunCommand(id);
     }
 
-    void Hear(const CMainWindowNotices::SiteAdopted& adopted) override { m_dlg.SettleAfterConnect(adopted); }
-    // A closing slot's PTZ panel takes its AUX command window with it.
-    void Hear(const CMainWindowNotices::SiteClosing&) override {
-        if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
-            m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
-    }
-
-    // The window brought in line after a slot closed, by hand or lost alike: with no site left the
-    // live pictures end (the slot's close gave the window its not-connected look); with the
-    // mosaic on and no cameras of any site in it the mosaic goes off; the remaining sites' mosaic
-    // goes on; the buttons follow the now current site, whose user the window takes.
-    void Hear(const CMainWindowNotices::SiteClosed& closed) override {
-        if (closed.current.slot == 0 && !closed.connected) {
-            m_dlg.EndLiveView();
-            DropPtzPanel();
-            g_MosaicState.SetCurrentScreenMask(0);
-            g_MosaicState.SetCurrentScreen(false);
-        } else if (closed.current.slot >= 0 && g_bCurrentScreen) {
-            DropPtzPanel();
-            if (!closed.mosaicCameras) {
-                Press(Button::CurrentScreen);
-                g_MosaicState.SetCurrentScreen(false);
-            }
-        }
-        // The dial-up line was hung up with the slot.
-        if (!closed.lanMode)
-            g_MosaicState.SetCurrentScreenMask(0);
-        if (closed.connected) {
-            m_dlg.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
-            m_dlg.RequestCurrentScreenVideo(g_nDivision);
-        }
-        m_dlg.UpdateConnectionView();
-        m_dlg.TakeCurrentSiteUser();
-    }
-
-private:
-    // The PTZ panel's controls close.
-    void DropPtzPanel() {
-        if (!m_dlg.m_bPtzPanel)
-            return;
-        m_dlg.m_bPtzPanel = 0;
-        g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
-        m_dlg.CreateSkinControls(FALSE);
-    }
+    // CMainConnect::LiveView, through the window's live calls.
+    void RemoveMosaicCamera(int camera) override { m_dlg.LiveCalls().MultiSiteRemoveCamera(camera); }
+    void CloseViewers() override { m_dlg.LiveCalls().ViewersCloseAll(); }
+    void RedrawViewers() override { m_dlg.LiveCalls().ViewerRedrawAll(); }
 };
 
 void CDizudeDlg::MakeConnect() {
     auto& window = KeepPartWindow(std::make_unique<ConnectWindow>(*this));
-    m_pConnectAdoptions = std::make_unique<CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted>>(
-        m_Notices, window);
-    m_pConnectSettles =
-        std::make_unique<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed>>(m_Notices, window);
-    m_pConnectClosings = std::make_unique<CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosing>>(
-        m_Notices, window);
+    MakeConnectViewSettler();
     if (!m_pConnectCalls) {
         m_pOwnConnectCalls =
             std::make_unique<CMainConnectCalls>(m_ConnectProcedure, m_SiteList.Sites(), m_AutoLink.List());
         m_pConnectCalls = m_pOwnConnectCalls.get();
     }
     m_pConnect = std::make_unique<CMainConnect>(
-        window, CMainConnect::Procedures{m_ConnectProcedure, *m_pConnectCalls, window}, m_ConnectRoad,
+        window, window, CMainConnect::Procedures{m_ConnectProcedure, *m_pConnectCalls, window}, m_ConnectRoad,
         m_Notices, m_Playback, m_listSites, m_LiveView.FrameQueue(), *m_pOptionsLink);
     MapCommand(IDC_CONNECT, [this] { m_pConnect->OnConnect(); });
     MapCommand(IDC_DISCONNECT, [this] { m_pConnect->OnDisconnect(); });

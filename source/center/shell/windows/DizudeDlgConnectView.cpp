@@ -1,6 +1,6 @@
-// The main window in line with the current site: its camera buttons, panels and connect face, the
-// settling after a site is adopted (on the window's notice), and the idle view when nothing is
-// connected.
+// The main window in line with the current site: its camera buttons, panels and connect face, its
+// settling after a site is adopted and after a slot closed (one hearer of the window's notices,
+// which reads the notices' facts), and the idle view when nothing is connected.
 #include "source/center/connect/windows/MainConnect.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
@@ -38,11 +38,10 @@ void CDizudeDlg::LatchCameraButtons(uint16_t mask) {
         }
 }
 
-WORD CDizudeDlg::CameraButtonMask() const {
-    const bool sixteen = currentsite::HasSixteenOutputs();
-    if (sixteen)
+WORD CDizudeDlg::CameraButtonMask(const CSiteSetupStore* store) const {
+    if (currentsite::HasSixteenOutputs(store))
         return 0xFFFF;
-    if (IsLiteType() && currentsite::PresentCameraMask() == 0x003F)
+    if (IsLiteType() && currentsite::PresentCameraMask(store) == 0x003F)
         return 0x003F;
     return 0x00FF;
 }
@@ -58,31 +57,89 @@ void CDizudeDlg::SetConnectedFace(bool connected) {
 }
 
 void CDizudeDlg::TakeCurrentSiteUser() {
-    const SiteHandle site = CurrentSiteHandle();
+    TakeSiteUser(CurrentSiteHandle());
+}
+
+void CDizudeDlg::TakeSiteUser(const SiteHandle& site) {
     m_AutoLink.SetUserName(site.session ? GetAutoLinkUserName(site.session->GetSiteName()) : std::string());
 }
 
-void CDizudeDlg::SettleAfterConnect(const CMainWindowNotices::SiteAdopted& adopted) {
-    if (adopted.dialed) {
-        // A dialed site's view: its camera buttons once its hardware block has come, the Connect
-        // button's connected face, the panels.
-        if (adopted.site.store && adopted.site.store->m_bHwLoaded)
-            ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), CameraButtonMask());
-        SetConnectedFace(true);
-        RedrawPanels();
-    } else {
-        UpdateConnectionView();
+// The window's settling after its sites change, by the facts of the notices: the live view settles
+// on the same notices itself (its hearer is told first, as it subscribed first).
+class CDizudeDlg::ConnectViewSettler : private CMainWindowNotices::Hearer<CMainWindowNotices::SiteAdopted>,
+                                       private CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosing>,
+                                       private CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosed> {
+public:
+    ConnectViewSettler(CDizudeDlg& dlg, CMainWindowNotices& notices)
+        : m_dlg(dlg), m_adoptions(notices, *this), m_closings(notices, *this), m_closes(notices, *this) {}
+
+private:
+    // A dialed site shows its camera buttons once its hardware block has come, the Connect
+    // button's connected face and the panels; a LAN site its connection view. The site's session
+    // is owned by the window from now on.
+    void Hear(const CMainWindowNotices::SiteAdopted& adopted) override {
+        const SiteHandle& site = adopted.site;
+        if (adopted.dialed) {
+            if (site.store && site.store->m_bHwLoaded)
+                m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(site.store),
+                                        m_dlg.CameraButtonMask(site.store));
+            m_dlg.SetConnectedFace(true);
+            m_dlg.RedrawPanels();
+        } else {
+            m_dlg.UpdateConnectionView(site, site.session && site.session->IsConnected());
+        }
+        if (site.session)
+            site.session->SetOwnerWindow(&m_dlg);
     }
-    if (adopted.site.session)
-        adopted.site.session->SetOwnerWindow(this);
+
+    // A closing slot's PTZ panel takes its AUX command window with it.
+    void Hear(const CMainWindowNotices::SiteClosing&) override {
+        if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
+            m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    }
+
+    // After a slot closed, by hand or lost alike: the PTZ panel closes with the live view or the
+    // running mosaic; a mosaic that ended with the close shows its button off and keeps the
+    // current site's cameras; the buttons follow the now current site, whose user the window takes.
+    void Hear(const CMainWindowNotices::SiteClosed& closed) override {
+        if (closed.liveEnds || (closed.current.slot >= 0 && closed.mosaicOn))
+            DropPtzPanel();
+        if (closed.mosaicEnds && !closed.liveEnds) {
+            m_dlg.SaveCameraList();
+            m_dlg.ShowMosaicOff();
+        }
+        m_dlg.UpdateConnectionView(closed.current, closed.connected);
+        m_dlg.TakeSiteUser(closed.current);
+    }
+
+    void DropPtzPanel() {
+        if (!m_dlg.m_bPtzPanel)
+            return;
+        m_dlg.m_bPtzPanel = 0;
+        g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
+        m_dlg.CreateSkinControls(FALSE);
+    }
+
+    CDizudeDlg& m_dlg;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteAdopted> m_adoptions;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosing> m_closings;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosed> m_closes;
+};
+
+void CDizudeDlg::MakeConnectViewSettler() {
+    m_pConnectView = std::make_shared<ConnectViewSettler>(*this, m_Notices);
 }
 
 void CDizudeDlg::UpdateConnectionView() {
-    CSiteSetupStore* store = CurrentSiteHandle().store;
-    if (!currentsite::IsSessionConnected()) {
+    UpdateConnectionView(CurrentSiteHandle(), currentsite::IsSessionConnected());
+}
+
+void CDizudeDlg::UpdateConnectionView(const SiteHandle& site, bool connected) {
+    CSiteSetupStore* store = site.store;
+    if (!connected) {
         if (store && store->m_bHwLoaded) {
-            const WORD present = currentsite::PresentCameraMask();
-            const WORD buttons = CameraButtonMask();
+            const WORD present = currentsite::PresentCameraMask(store);
+            const WORD buttons = CameraButtonMask(store);
             if (m_bPtzPanel) {
                 m_bPtzPanel = 0;
                 CreateSkinControls(FALSE);
@@ -101,7 +158,7 @@ void CDizudeDlg::UpdateConnectionView() {
         return;
     }
     if (!m_bPtzPanel) {
-        ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), CameraButtonMask());
+        ShowCameraButtons(TRUE, currentsite::PresentCameraMask(store), CameraButtonMask(store));
         for (int n = 0; n < kCameras; ++n)
             LatchButton(IDC_CAMERA_FIRST + n, (store->m_wCameraMask1 >> n) & 1u);
         LatchButton(IDC_ALL_CAMERAS, store->m_wCameraMask1 == kAllCameras);

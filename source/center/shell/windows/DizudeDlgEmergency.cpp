@@ -48,9 +48,7 @@ public:
     bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
     void PlayAlarmSound(const std::string& file) override { m_dlg.PlayAlarmSound(file); }
     void ShowWarning(const std::string& text) override { m_dlg.ShowWarning(text); }
-    bool LoadAutoLink(const std::string& siteId) override {
-        return m_dlg.ConnectCalls().LoadAutoLink(siteId);
-    }
+    bool LoadAutoLink(const std::string& siteId) override { return m_dlg.Connect().LoadAutoLink(siteId); }
     void LatchCamera(int camera) override {
         CSkinButton* button = m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera);
         if (button && !button->IsLatched()) {

@@ -1,9 +1,5 @@
 // The small connection indicator of the skins of layout kind 40, which the mosaic and idle-view
-// changes paint again, and the display window's adjusted picture given up when the mosaic ends.
-#include "source/center/liveview/windows/PictureAdjust.h"
-#include "source/center/liveview/windows/PopupViewerManager.h"
-#include "source/center/liveview/windows/SingleWindowDisplay.h"
-#include "source/center/liveview/windows/VideoDisplayDlg.h"
+// changes paint again.
 #include "source/center/look/SkinInfo.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
@@ -21,10 +17,4 @@ void CDizudeDlg::RepaintIndicator() {
     const POINT at = g_pSkinInfo->m_ptIndicator;
     const CRect indicator(at.x, at.y, at.x + kIndicatorSize.cx, at.y + kIndicatorSize.cy);
     InvalidateRect(&indicator, TRUE);
-}
-
-void CDizudeDlg::DisplayClearImageAdjust() {
-    CVideoDisplayDlg* display = m_LiveView.DisplayWindow();
-    if (display && display->m_hWnd)
-        display->ApplyImageAdjust(kAdjustRestore);
 }

@@ -43,19 +43,7 @@ void CDizudeDlg::ArmMosaicReturn() {
 }
 
 void CDizudeDlg::RequestCurrentScreenVideo(int count) {
-    if (!g_bCurrentScreen)
-        return;
-    const bool popup = m_ClientConfig.GetRenderMode() != 0;
-    // The single window's cells go black: no picture of the cameras asked before stays until
-    // the new ones come.
-    if (!popup)
-        if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow())
-            display->ClearSurface();
-    if (GetNowScreenMode() == 1)
-        return;
-    // The zoomed cell alone: its camera of the current site.
-    m_LiveView.RequestCurrentScreen(count,
-                                    count == 1 ? m_LiveView.CellCamera(popup, g_nCurrentScreenCell) : -1);
+    m_LiveView.RequestCurrentScreenVideo(count);
 }
 
 bool CDizudeDlg::RestoreCurrentScreenLayout() {

@@ -8,7 +8,6 @@
 #include "platform/strings/ResString.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
-#include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/SiteContext.h"
@@ -53,26 +52,9 @@ void CDizudeDlg::OnCurrentScreen() {
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
 
     if (g_bCurrentScreen) {
-        RequestCurrentScreenVideo(g_nDivision);
-        m_LiveView.SetLeavingMosaic(true);
         SaveCameraList();
-        g_MosaicState.LeaveCurrentScreen();
-        if (g_pSkinInfo) {
-            const SKIN_GROUP& face = g_pSkinInfo->m_CurrentScreen;
-            SetButtonFace(IDC_CURRENT_SCREEN, face.bx, face.by, face.cx, face.cy);
-        }
-        if (CWnd* w = GetDlgItem(IDC_CURRENT_SCREEN))
-            w->Invalidate(FALSE);
-        m_LiveView.StopMosaicVideo();
-        m_LiveView.ExitDecodeThread();
-        m_LiveView.Viewers().ShowViewers(SW_HIDE);
-        if (ISingleWindowDisplay* display = m_LiveView.Viewers().GetDisplay(); display && !popup) {
-            DisplayClearImageAdjust();
-            display->HideVideo();
-        }
-        m_LiveView.StopMosaicRecording();
-        RepaintIndicator();
-        m_LiveView.SetLeavingMosaic(false);
+        m_LiveView.LeaveMosaic();
+        ShowMosaicOff();
         return;
     }
 
@@ -107,6 +89,16 @@ void CDizudeDlg::OnCurrentScreen() {
         m_LiveView.Viewers().SetCameras(g_wCurrentScreenMask);
         m_LiveView.Viewers().ShowViewers(SW_SHOW);
     }
+    RepaintIndicator();
+}
+
+void CDizudeDlg::ShowMosaicOff() {
+    if (g_pSkinInfo) {
+        const SKIN_GROUP& face = g_pSkinInfo->m_CurrentScreen;
+        SetButtonFace(IDC_CURRENT_SCREEN, face.bx, face.by, face.cx, face.cy);
+    }
+    if (CWnd* w = GetDlgItem(IDC_CURRENT_SCREEN))
+        w->Invalidate(FALSE);
     RepaintIndicator();
 }
 

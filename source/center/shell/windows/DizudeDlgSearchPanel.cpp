@@ -34,7 +34,8 @@ public:
         m_dlg.m_bPanelOpen = 0;
         m_dlg.m_bPanelShown = 0;
         m_dlg.m_nPanelSlide = 0;
-        m_dlg.ShowCameraButtons(FALSE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
+        m_dlg.ShowCameraButtons(FALSE, currentsite::PresentCameraMask(),
+                                m_dlg.CameraButtonMask(CurrentSiteHandle().store));
         m_dlg.ShowSearchLayout(TRUE);
     }
     void UpdateCameraTree() override { m_dlg.PostCameraTreeUpdate(1); }

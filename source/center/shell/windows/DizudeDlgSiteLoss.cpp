@@ -60,7 +60,7 @@ public:
     }
     void ResumeMosaic(bool mosaicWasOn) override {
         m_dlg.LiveCalls().ViewerSetCameras(g_wCurrentScreenMask);
-        m_dlg.ResumeMosaicAfterClose(mosaicWasOn);
+        m_dlg.m_LiveView.ResumeAfterClose(mosaicWasOn);
         m_dlg.RequestCurrentScreenVideo(g_nDivision);
     }
     void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
@@ -157,31 +157,6 @@ void CDizudeDlg::ShowWarning(const std::string& text) {
     warning->SetMessage(text);
     warning->ShowWindow(SW_SHOW);
     warning->BringWindowToTop();
-}
-
-// --- a lost session ---
-
-void CDizudeDlg::EndLiveView() {
-    m_LiveView.ExitDecodeThread();
-    if (m_ClientConfig.GetRenderMode() == 0) {
-        if (ISingleWindowDisplay* display = m_LiveView.Viewers().GetDisplay()) {
-            display->SetCameraMask(0);
-            display->HideVideo();
-        }
-        LiveCalls().ViewersCloseAll();
-    } else {
-        m_LiveView.Viewers().ResetFrame();
-        m_LiveView.Viewers().ShowViewers(SW_HIDE);
-    }
-}
-
-void CDizudeDlg::ResumeMosaicAfterClose(bool mosaicOn) {
-    if (mosaicOn)
-        LiveCalls().MultiSiteSetMask(g_wCurrentScreenMask);
-    g_MosaicState.ClearEnlargedCell();
-    // Only a running mosaic pauses its control: one stopped with the mosaic off stays stopped.
-    if (g_bCurrentScreen)
-        m_LiveView.ResumeIfPaused();
 }
 
 CMainSiteLoss& CDizudeDlg::SiteLoss() {

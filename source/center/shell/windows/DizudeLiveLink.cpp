@@ -253,3 +253,7 @@ void CDizudeLiveLink::RunPumping(const std::function<void()>& fn) {
 CWnd* CDizudeLiveLink::VideoParent() {
     return m_dlg.m_hWnd ? &m_dlg : nullptr;
 }
+
+int32_t CDizudeLiveLink::NowScreenMode() {
+    return m_dlg.GetNowScreenMode();
+}

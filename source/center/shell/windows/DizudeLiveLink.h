@@ -123,6 +123,7 @@ public:
     // --- CLiveViewPart::Host ---
     void RunPumping(const std::function<void()>& fn) override;
     CWnd* VideoParent() override;
+    int32_t NowScreenMode() override;
 
 private:
     CDizudeDlg& m_dlg;

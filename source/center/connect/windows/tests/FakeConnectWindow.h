@@ -11,7 +11,6 @@
 #include "platform/tools/VTime.h"
 #include "platform/ui/Wnd.h"
 #include "source/center/connect/windows/MainConnect.h"
-#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/windows/tests/RecordingOptionsHost.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
@@ -91,7 +90,7 @@ private:
 
 class FakeConnectWindow : public testing_mainwindow::RecordingPartWindow<CMainConnect::Window>,
                           public CMainConnect::ProceduresWindow,
-                          public CMainLiveCalls {
+                          public CMainConnect::LiveView {
 public:
     // frame: the window the part's dialogs and message boxes open over.
     explicit FakeConnectWindow(CWnd& frame) : m_frame(frame) {}
@@ -132,7 +131,6 @@ public:
         return leaveAnswer;
     }
     void ReturnToMosaic() override { Log("return to mosaic"); }
-    CMainLiveCalls& LiveCalls() override { return *this; }
     void SaveCameraList() override { Log("save camera list"); }
     void EndLastCompanion() override { Log("end companion"); }
     void EndSwitchRequest() override { Log("end switch request"); }
@@ -162,46 +160,10 @@ public:
     }
 
     // --- the live view, as the part's steps reach it ---
-    uint16_t MultiSiteGetMask() override { return mosaicMask; }
-    void MultiSiteSetMask(uint16_t mask) override { mosaicMask = mask; }
-    std::string MultiSitePictureName(int site, int slot) override {
-        Log("picture name " + std::to_string(site) + " " + std::to_string(slot));
-        return {};
-    }
-    void MultiSiteRemoveCamera(int camera) override { removedFromMosaic.push_back(camera); }
-    void ViewerShowOneCamera(int cell, const CRect&) override { Log("viewer one " + std::to_string(cell)); }
-    void ViewerRedrawAll() override { Log("viewers redrawn"); }
-    void ViewerSetCameras(uint16_t mask) override { Log("viewer cameras " + std::to_string(mask)); }
-    void ViewerHide(int cell) override { Log("viewer hidden " + std::to_string(cell)); }
-    CSize ViewerPictureSize(int cell) override {
-        Log("viewer size " + std::to_string(cell));
-        return CSize(320, 240);
-    }
-    void ViewersCloseAll() override { Log("viewers closed"); }
-    void ViewersShow(bool show) override { Log(show ? "viewers shown" : "viewers hidden"); }
-    int PopupFrameSelectedCell() override {
-        Log("popup cell");
-        return -1;
-    }
-    void EnableVideoWindow(bool enable) override { Log(enable ? "video on" : "video off"); }
-    int SwitchPictureSource(bool popupViewer, int value) override {
-        Log("picture source " + std::to_string(popupViewer) + " " + std::to_string(value));
-        return 0;
-    }
-    void DisplaySetSmoothSharp(int level) override { Log("smooth " + std::to_string(level)); }
-    CSize DisplayCellImageSize(int cell) override {
-        Log("display size " + std::to_string(cell));
-        return CSize(320, 240);
-    }
-    void PopupFrameSetCellAdjustLevel(int cell, int level) override {
-        Log("popup adjust " + std::to_string(cell) + " " + std::to_string(level));
-    }
-    CSize PopupFrameCellImageSize(int cell) override {
-        Log("popup size " + std::to_string(cell));
-        return CSize(320, 240);
-    }
-    void PopupFrameZoomSelectedCell(bool in) override { Log(in ? "zoom in" : "zoom out"); }
-    void PopupFrameRedraw() override { Log("popup redrawn"); }
+    void RemoveMosaicCamera(int camera) override { removedFromMosaic.push_back(camera); }
+    void CloseViewers() override { Log("viewers closed"); }
+    void RedrawViewers() override { Log("viewers redrawn"); }
+    void WorkAgain() override { Log("works again"); }
 
     // How many times the call is in the shared log.
     size_t Calls(const std::string& call) const {
@@ -217,7 +179,6 @@ public:
     std::map<int, CSkinButton*> cameraButtons;
     AutoConnectState autoConnect;
     std::string commandLineId, commandLineAddress, commandLineName;
-    uint16_t mosaicMask = 0;
     // Runs after a press is recorded, as the window's button would run its command.
     std::function<void(Button)> whenPressed;
 

@@ -94,8 +94,9 @@ protected:
         // The window opens the first site context of its own.
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         ASSERT_TRUE(OpenSiteContext(&window.session));
-        part = std::make_unique<CMainConnect>(window, CMainConnect::Procedures{procedure, calls, window},
-                                              road, notices, playback, list, liveFrames, window.options);
+        part =
+            std::make_unique<CMainConnect>(window, window, CMainConnect::Procedures{procedure, calls, window},
+                                           road, notices, playback, list, liveFrames, window.options);
         calls.part = part.get();
     }
     void TearDown() override {

@@ -1,6 +1,6 @@
 // The main window's live view part alone, without the window: the order it ends its objects in,
-// the Current screen button's debounce, the cameras it asks of each site for the mosaic's cells and
-// the mosaic state following the layout the window's notices tell.
+// the Current screen button's debounce, the cameras it asks of each site for the mosaic's cells, and
+// the mosaic state following the layout and the closes of sites the window's notices tell.
 #include "source/center/liveview/windows/LiveViewPart.h"
 
 #include "source/center/liveview/LiveDecodeThread.h"
@@ -159,6 +159,77 @@ TEST_F(LiveViewPartTest, TheZoomedCellAsksItsCameraOfTheCurrentSiteAloneAndTheMo
         EXPECT_EQ(part->RequestedLive().Get(1), c.b) << c.count << " cells, camera " << c.zoomedCamera;
         EXPECT_EQ(sessions[0].GetLiveMask(), c.a) << c.count << " cells, camera " << c.zoomedCamera;
         EXPECT_EQ(sessions[1].GetLiveMask(), c.b) << c.count << " cells, camera " << c.zoomedCamera;
+    }
+}
+
+TEST_F(LiveViewPartTest, AClosedSlotsFactsDecideWhetherTheLiveViewEndsTheMosaicEndsOrGoesOn) {
+    // Two sites stay open for the rows that leave one connected: slot 0 holds cameras 0 and 1 in
+    // cells 0 and 1, slot 1 (current) camera 2 in cell 2.
+    std::array<CServiceManager, 2> sessions;
+    std::array<CSiteSetupStore, 2> stores;
+    stores[0].m_wCameraMask1 = 0x0003;
+    stores[0].m_wCameraMask2 = 0x0003;
+    stores[1].m_wCameraMask1 = 0x0004;
+    stores[1].m_wCameraMask2 = 0x0004;
+    session_test::ScopedSiteContexts contexts;
+    contexts.Put(0, &sessions[0], &stores[0]).Put(1, &sessions[1], &stores[1]).SetTop(1).MakeCurrent(1);
+    struct Row {
+        const char* what;
+        CMainWindowNotices::SiteClosed facts;
+        bool mosaicAfter;      // the current screen still runs
+        uint16_t maskAfter;    // the mosaic's cameras kept
+        bool threadAfter;      // the decode thread still runs
+        uint16_t controlMask;  // what the multi-site control was given
+        uint16_t askedOfSlot1; // what the current-screen request asked of the current site
+    };
+    const auto facts = [](int slot, bool connected, bool cameras, bool lan, bool on, bool liveEnds,
+                          bool mosaicEnds) {
+        CMainWindowNotices::SiteClosed closed;
+        closed.current = {slot, nullptr, nullptr};
+        closed.connected = connected;
+        closed.mosaicCameras = cameras;
+        closed.lanMode = lan;
+        closed.mosaicOn = on;
+        closed.liveEnds = liveEnds;
+        closed.mosaicEnds = mosaicEnds;
+        return closed;
+    };
+    const Row rows[] = {
+        {"the last site went with the mosaic on", facts(0, false, false, true, true, true, true), false, 0,
+         false, 0, 0},
+        {"the last site went with the mosaic off", facts(0, false, false, true, false, true, false), false, 0,
+         false, 0, 0},
+        {"a site stays but no open site has cameras in the mosaic",
+         facts(1, true, false, true, true, false, true), false, 0x0007, false, 0, 0x0004},
+        {"a site stays with cameras in the running mosaic", facts(1, true, true, true, true, false, false),
+         true, 0x0007, true, 0x0007, 0x0004},
+        {"a site stays with the mosaic off", facts(1, true, true, true, false, false, false), false, 0x0007,
+         true, 0, 0},
+        {"the dial-up line closed with the slot", facts(1, true, true, false, false, false, false), false, 0,
+         true, 0, 0},
+    };
+    for (const Row& row : rows) {
+        g_MosaicState.SetCurrentScreenMask(0x0007);
+        g_MosaicState.SetCurrentScreen(row.facts.mosaicOn);
+        g_MosaicState.SetEnlargedCell(2);
+        part->MultiSite().SetMask(0);
+        part->RequestedLive().Set(1, 0);
+        sessions[1].ClearLiveMask();
+        part->StartDecodeThread(0);
+        ASSERT_TRUE(part->DecodeThread().IsThreadRunning()) << row.what;
+
+        notices.Tell(row.facts);
+
+        EXPECT_EQ(g_MosaicState.IsCurrentScreen(), row.mosaicAfter) << row.what;
+        EXPECT_EQ(g_wCurrentScreenMask.load(), row.maskAfter) << row.what;
+        EXPECT_EQ(part->DecodeThread().IsThreadRunning(), row.threadAfter) << row.what;
+        EXPECT_EQ(part->MultiSite().GetMask(), row.controlMask) << row.what;
+        EXPECT_EQ(part->RequestedLive().Get(1), row.askedOfSlot1) << row.what;
+        if (row.facts.connected) {
+            EXPECT_EQ(g_nCurrentScreenCell.load(), CMosaicState::kNoCell)
+                << row.what << ": no cell stays enlarged";
+        }
+        part->ExitDecodeThread();
     }
 }
 

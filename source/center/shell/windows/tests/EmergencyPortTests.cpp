@@ -621,7 +621,7 @@ TEST_F(EmergencyPortTest, ASiteTheBookNamesByHostNameIsHeardThoughItIsDoneAtOnce
 
 TEST_F(EmergencyPortTest, TheAlarmsEveryRightGoesWithItsSlot) {
     // An entry loaded for a site no alarm connected stays throughout.
-    ASSERT_TRUE(window->ConnectCalls().LoadAutoLink("OPS"));
+    ASSERT_TRUE(window->Connect().LoadAutoLink("OPS"));
     const uint16_t operatorRights = window->AutoLink().List().GetPsa("OPS");
     ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
     ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
@@ -710,7 +710,7 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     ASSERT_EQ(g_nSiteTop, 0);
     window->ConnectCurrent(kSiteAddress, "OPS");
     ASSERT_TRUE(Connected(0));
-    ASSERT_TRUE(window->ConnectCalls().LoadAutoLink("OPS"));
+    ASSERT_TRUE(window->Connect().LoadAutoLink("OPS"));
     const uint32_t rights = window->AutoLink().List().GetPsa("OPS");
     ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
     EXPECT_TRUE(window->connects.empty()) << "the open site is shown, not connected again";
