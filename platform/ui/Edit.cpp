@@ -47,6 +47,99 @@ void KeepLastLines(QPlainTextEdit& edit, int lines) {
     edit.moveCursor(QTextCursor::End);
 }
 
+// The break that ended a line when its text was set, kept as the line's block state: a text given
+// with lone LFs or CRs reads back with them. Any other state (the line the user broke, a text given
+// with CR LF) reads back with CR LF, the break of a multi-line edit's text.
+constexpr int kBreakLf = 1;
+constexpr int kBreakCr = 2;
+
+int BreakLength(const QTextBlock& block) {
+    if (!block.next().isValid())
+        return 0;
+    return block.userState() == kBreakLf || block.userState() == kBreakCr ? 1 : 2;
+}
+
+const char* BreakText(const QTextBlock& block) {
+    return block.userState() == kBreakLf ? "\n" : block.userState() == kBreakCr ? "\r" : "\r\n";
+}
+
+// The length of a line in the text's characters: its own and the break that ends it.
+int TextLength(const QTextBlock& block) {
+    return block.length() - 1 + BreakLength(block);
+}
+
+// Marks the lines from block on with the breaks of text, which was just inserted from block's
+// start or inside it, as the document split it: CR LF, a lone CR and a lone LF each end a line.
+// Answers the line in which text ends.
+QTextBlock MarkBreaks(QTextBlock block, const QString& text) {
+    for (qsizetype i = 0; i < text.size() && block.isValid(); ++i) {
+        const QChar c = text[i];
+        int state = -1;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        else if (c == u'\r')
+            state = kBreakCr;
+        else if (c == u'\n')
+            state = kBreakLf;
+        else if (c != QChar::ParagraphSeparator)
+            continue;
+        block.setUserState(state);
+        block = block.next();
+    }
+    return block;
+}
+
+// The text as the edit answers it: the lines with their breaks.
+QString MultiLineText(const QTextDocument& document) {
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        text += block.text();
+        if (block.next().isValid())
+            text += QLatin1String(BreakText(block));
+    }
+    return text;
+}
+
+int MultiLineLength(const QTextDocument& document) {
+    int length = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        length += TextLength(block);
+    return length;
+}
+
+// A position in the document as a position in the text the edit answers, and back; a text
+// position inside a CR LF stands for the end of its line.
+int ToTextPosition(const QTextDocument& document, int position) {
+    const QTextBlock at = document.findBlock(position);
+    int text = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && block != at; block = block.next())
+        text += TextLength(block);
+    return text + position - at.position();
+}
+
+int ToDocumentPosition(const QTextDocument& document, int text) {
+    QTextBlock block = document.begin();
+    for (; block.next().isValid(); block = block.next()) {
+        const int line = block.length() - 1;
+        if (text <= line + BreakLength(block) - 1)
+            return block.position() + std::clamp(text, 0, line);
+        text -= TextLength(block);
+    }
+    return block.position() + std::clamp(text, 0, block.length() - 1);
+}
+
+// Inserts text at the cursor, in place of its selection, keeping the break that ended the line
+// where the selection ended at the end of what was inserted.
+void InsertMultiLine(QTextCursor& cursor, const QString& text) {
+    QTextDocument* document = cursor.document();
+    const int first = document->findBlock(cursor.selectionStart()).blockNumber();
+    const int endBreak = document->findBlock(cursor.selectionEnd()).userState();
+    cursor.insertText(text);
+    QTextBlock last = MarkBreaks(document->findBlockByNumber(first), text);
+    if (last.isValid())
+        last.setUserState(endBreak);
+}
+
 } // namespace
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -85,13 +178,16 @@ void CEdit::AttachClass() {
                          [hwnd] { ui::NotifyCommand(hwnd, EN_CHANGE); });
     if (multi) {
         QObject::connect(multi.data(), &QPlainTextEdit::textChanged, [hwnd, settingText, limit, multi] {
-            if (*limit > 0 && multi && multi->document()->characterCount() - 1 > *limit) {
+            // The limit holds what the user types, each line break counted as its CR LF; a text
+            // the program sets may be longer.
+            if (*settingText)
+                return;
+            if (*limit > 0 && multi && MultiLineLength(*multi->document()) > *limit) {
                 QTextCursor c = multi->textCursor();
                 c.deletePreviousChar();
                 return;
             }
-            if (!*settingText)
-                ui::NotifyCommand(hwnd, EN_CHANGE);
+            ui::NotifyCommand(hwnd, EN_CHANGE);
         });
     }
     d->classProc = [line, multi, settingText, limit, lineLimit](UINT message, WPARAM wParam, LPARAM lParam,
@@ -99,11 +195,9 @@ void CEdit::AttachClass() {
         if (!line && !multi)
             return false;
         // The text is read only by the messages that need it: a long multi-line text (a log) is
-        // not copied for every selection, append or scroll.
-        const auto text = [&] { return line ? line->text() : multi->toPlainText(); };
-        const auto textSize = [&] {
-            return line ? static_cast<int>(line->text().size()) : multi->document()->characterCount() - 1;
-        };
+        // not copied for every selection, append or scroll. A multi-line edit answers its lines
+        // with CR LF between them, and counts its positions in that text.
+        const auto text = [&] { return line ? line->text() : MultiLineText(*multi->document()); };
         switch (message) {
         case WM_SETTEXT: {
             const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -114,6 +208,7 @@ void CEdit::AttachClass() {
             } else {
                 *settingText = true;
                 multi->setPlainText(t);
+                MarkBreaks(multi->document()->begin(), t);
                 multi->document()->setModified(false);
                 *settingText = false;
             }
@@ -152,8 +247,8 @@ void CEdit::AttachClass() {
         case EM_SETSEL: {
             const int start = static_cast<int>(static_cast<intptr_t>(wParam));
             const int end = static_cast<int>(lParam);
-            const int size = textSize();
             if (line) {
+                const int size = static_cast<int>(line->text().size());
                 if (start < 0)
                     line->deselect();
                 else if (end < 0 || end >= size)
@@ -161,9 +256,11 @@ void CEdit::AttachClass() {
                 else
                     line->setSelection(start, end - start);
             } else {
+                const QTextDocument& document = *multi->document();
+                const int size = document.characterCount() - 1;
                 QTextCursor c = multi->textCursor();
-                c.setPosition(std::clamp(start, 0, size));
-                c.setPosition(end < 0 ? size : std::min(end, size), QTextCursor::KeepAnchor);
+                c.setPosition(ToDocumentPosition(document, std::max(start, 0)));
+                c.setPosition(end < 0 ? size : ToDocumentPosition(document, end), QTextCursor::KeepAnchor);
                 multi->setTextCursor(c);
             }
             result = 0;
@@ -176,8 +273,8 @@ void CEdit::AttachClass() {
                 end = line->hasSelectedText() ? line->selectionEnd() : start;
             } else {
                 const QTextCursor c = multi->textCursor();
-                start = c.selectionStart();
-                end = c.selectionEnd();
+                start = ToTextPosition(*multi->document(), c.selectionStart());
+                end = ToTextPosition(*multi->document(), c.selectionEnd());
             }
             if (wParam)
                 *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
@@ -189,10 +286,13 @@ void CEdit::AttachClass() {
         }
         case EM_REPLACESEL: {
             const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
-            if (line)
+            if (line) {
                 line->insert(t);
-            else
-                multi->insertPlainText(t);
+            } else {
+                QTextCursor c = multi->textCursor();
+                InsertMultiLine(c, t);
+                multi->setTextCursor(c);
+            }
             result = 0;
             return true;
         }
@@ -205,7 +305,7 @@ void CEdit::AttachClass() {
                 // A cursor of its own at the document's end: nothing before it is read or copied.
                 QTextCursor c = multi->textCursor();
                 c.movePosition(QTextCursor::End);
-                c.insertText(t);
+                InsertMultiLine(c, t);
                 multi->setTextCursor(c);
                 if (*lineLimit > 0 && multi->document()->blockCount() > 2 * *lineLimit) {
                     *settingText = true;

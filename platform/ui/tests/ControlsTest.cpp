@@ -189,6 +189,43 @@ TEST_F(ControlsTest, ALimitSetAfterTheTextKeepsTheTextShownFromItsStart) {
     EXPECT_EQ(testing_ui::Grab(limited), testing_ui::Grab(plain)) << "the same start of the text shows";
 }
 
+// A multi-line edit answers its text with CR LF between its lines, as the records that hold such a
+// text keep it; a text set with lone LFs or CRs reads back as it was set. Its positions and its
+// limit count each CR LF as two characters.
+TEST_F(ControlsTest, MultiLineEditAnswersItsLinesWithCrLfAndATextSetAsItWasSet) {
+    CEdit note;
+    ASSERT_TRUE(note.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_WANTRETURN,
+                            CRect(0, 0, 200, 80), &parent, 5));
+    for (const std::string text : {"line one\r\nline two", "a\nb\rc\r\n\r\rd\n", "", "\r\n", "end\r"}) {
+        note.SetWindowText(text);
+        EXPECT_EQ(note.GetWindowText(), text);
+        EXPECT_EQ(note.GetWindowTextLength(), static_cast<int>(text.size()));
+    }
+    note.SetWindowText("line one\r\nline two");
+    note.SetSel(10, 10); // the start of the second line
+    int start = -1, end = -1;
+    note.GetSel(start, end);
+    EXPECT_EQ(start, 10);
+    note.SetSel(9, 9); // between CR and LF: the end of the first line
+    note.GetSel(start, end);
+    EXPECT_EQ(start, 8);
+    // The user breaks a line: the break is a CR LF.
+    note.SetSel(18, 18);
+    testing_ui::PressKey(note, Qt::Key_Return);
+    testing_ui::TypeText(note, "three");
+    EXPECT_EQ(note.GetWindowText(), "line one\r\nline two\r\nthree");
+    note.ReplaceSel("\r\nfour");
+    EXPECT_EQ(note.GetWindowText(), "line one\r\nline two\r\nthree\r\nfour");
+    // Typed text stops at the limit, each break counted as its two characters.
+    note.SetWindowText("abcdef");
+    note.SetLimitText(8);
+    note.SetSel(6, 6);
+    testing_ui::PressKey(note, Qt::Key_Return);
+    EXPECT_EQ(note.GetWindowText(), "abcdef\r\n");
+    testing_ui::TypeText(note, "g");
+    EXPECT_EQ(note.GetWindowText(), "abcdef\r\n");
+}
+
 TEST_F(ControlsTest, MultiLineEditScrollsByLines) {
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE,
@@ -221,17 +258,17 @@ TEST_F(ControlsTest, AppendPutsTheTextAtTheEndAndALineLimitDropsTheOldestLines) 
     box.SetWindowText("one");
     box.SetSel(0, 1);
     box.AppendText("\r\ntwo");
-    EXPECT_EQ(box.GetWindowText(), "one\ntwo");
+    EXPECT_EQ(box.GetWindowText(), "one\r\ntwo");
     int start = -1, end = -1;
     box.GetSel(start, end);
-    EXPECT_EQ(start, 7) << "the caret after the text appended, as SetSel at the end and ReplaceSel";
-    EXPECT_EQ(end, 7);
+    EXPECT_EQ(start, 8) << "the caret after the text appended, as SetSel at the end and ReplaceSel";
+    EXPECT_EQ(end, 8);
     // It keeps its last two lines, and up to twice as many until the oldest go in one step.
     EXPECT_TRUE(box.SetLineLimit(2));
     box.AppendText("\r\nthree");
-    EXPECT_EQ(box.GetWindowText(), "one\ntwo\nthree");
+    EXPECT_EQ(box.GetWindowText(), "one\r\ntwo\r\nthree");
     box.AppendText("\r\nfour\r\nfive");
-    EXPECT_EQ(box.GetWindowText(), "four\nfive") << "the oldest lines went";
+    EXPECT_EQ(box.GetWindowText(), "four\r\nfive") << "the oldest lines went";
     EXPECT_EQ(box.GetLineCount(), 2);
     testing_ui::ProcessEvents();
     auto* widget = qobject_cast<QPlainTextEdit*>(box.GetWidget());

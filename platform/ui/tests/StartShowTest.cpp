@@ -43,7 +43,9 @@ TEST_F(StartShowTest, StartedMinimisedOpensItsFirstWindowMinimisedOnly) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     for (const int show : {SW_MINIMIZE, -1}) {
         SCOPED_TRACE(show);
-        std::vector<std::string> environment = {std::string(kChildMarker) + "=1"};
+        // The child runs its one case whole, whatever shard of the cases this run is.
+        std::vector<std::string> environment = {std::string(kChildMarker) + "=1", "GTEST_TOTAL_SHARDS=1",
+                                                "GTEST_SHARD_INDEX=0"};
         if (show >= 0)
             environment.push_back(ui::StartShowEntry(show));
         const int pid = plat::LaunchProcess(self.string(), {"--gtest_filter=StartShowTest.ChildCase"},

@@ -20,6 +20,10 @@ void ClearBeyondCounts(tagHW_SETUP& hw, tagAC_SETUP& ac, const HardwareCounts& c
 int32_t HoldWorkTime(long long typed);
 // The entry of a minute list ("00".."55" in steps of 5) that shows minute m.
 int MinuteListEntry(int minute);
+// The entry of an hour list ("00" to last) that shows hour h; -1 (none) for an hour beyond it.
+inline int HourListEntry(int hour, int last) {
+    return hour >= 0 && hour <= last ? hour : -1;
+}
 // The off hour "24" forces minute 0.
 inline bool OffHourForcesMinute(int hour) {
     return hour == 24;

@@ -6,6 +6,9 @@
 #include <string>
 
 inline constexpr uint32_t kDefaultCentralPort = 5124;
+// The range of a central station port the operator types.
+inline constexpr uint32_t kMinCentralPort = 1000;
+inline constexpr uint32_t kMaxCentralPort = 9999;
 // The attention command field holds the text, a carriage return and its NUL.
 inline constexpr size_t kMaxAttentionLength = 74;
 inline constexpr int kMaxTransferTime = 255;

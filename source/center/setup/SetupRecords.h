@@ -286,3 +286,7 @@ static_assert(offsetof(tagSYS_INFO, szServerName) == 1183);
 void SetFixedText(char* field, size_t fieldSize, const char* text, size_t limit);
 // The bytes of a fixed field up to its first NUL or the field's end.
 std::string GetFixedText(const char* field, size_t fieldSize);
+// Puts text into a fixed field as SetFixedText does, unless the field holds it already (its text
+// is the text whole, or as SetFixedText cuts it): that field stays as the site wrote it, the bytes
+// after its NUL included. True when the field changed.
+bool UpdateFixedText(char* field, size_t fieldSize, const std::string& text, size_t limit);

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogKit.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -291,8 +292,10 @@ BOOL CDizudeModemSetup::OnInitDialog() {
     m_bHwFetched = FetchFile(kHwFile) && ReadRecordFile(SiteFile(kHwFile), &m_hw, sizeof m_hw);
     if (!m_bHwFetched) {
         std::memset(&m_hw, 0, sizeof m_hw);
-        if (const CSiteSetupStore* store = Site().store)
+        if (const CSiteSetupStore* store = Site().store) {
             std::memcpy(&m_hw, store->m_abHwSetup, sizeof m_hw);
+            m_bHwFromStore = store->m_bHwLoaded != 0;
+        }
     }
     PlaceButtons();
     const int sensors = GetSensorCount();
@@ -405,11 +408,29 @@ void CDizudeModemSetup::OnSend() {
         ShowMessage(IDS_TRANSFER_TOO_LONG);
         return;
     }
-    std::vector<std::string> notSent;
+    // A central station port the operator typed is held to 1000-9999 by the class library's check,
+    // which names the range; a port nobody touched goes back as the page read it.
+    uint32_t centralPort = m_central.dwPort;
+    std::string portText;
+    GetDlgItemText(IDC_CENTRAL_PORT, portText);
+    if (portText != std::to_string(m_central.dwPort)) {
+        CDataExchange dx(this, TRUE);
+        UINT typed = 0;
+        DDX_Text(&dx, IDC_CENTRAL_PORT, typed);
+        DDV_MinMaxUInt(&dx, typed, kMinCentralPort, kMaxCentralPort);
+        if (dx.m_bFail)
+            return;
+        centralPort = typed;
+    }
+
+    // Each record goes back as the site gave it but for what the controls changed. A file the
+    // site never gave is never sent (zeros would replace its settings) and the operator is told.
+    std::vector<std::string> notSent, neverReceived;
     const auto send = [&](bool fetched, const char* name, const void* record, size_t size) {
-        // A file the site never gave is never sent: zeros would replace its settings.
-        if (!fetched)
+        if (!fetched) {
+            neverReceived.push_back(name);
             return false;
+        }
         if (WriteRecordFile(SiteFile(name), record, size) && UploadFile(name))
             return true;
         notSent.push_back(name);
@@ -418,40 +439,49 @@ void CDizudeModemSetup::OnSend() {
 
     tagMODEM_CFG modem = m_modem;
     const int port = Combo(this, IDC_PORT)->GetCurSel();
-    modem.dwPort = static_cast<uint32_t>(port);
+    if (port != (m_modem.dwPort < 5 ? static_cast<int>(m_modem.dwPort) : -1))
+        modem.dwPort = static_cast<uint32_t>(port);
     std::string baud;
     GetDlgItemText(IDC_BAUD, baud);
-    modem.dwBaud = static_cast<uint32_t>(std::strtoul(baud.c_str(), nullptr, 10));
+    if (baud != std::to_string(m_modem.dwBaud))
+        modem.dwBaud = static_cast<uint32_t>(std::strtoul(baud.c_str(), nullptr, 10));
     modem.dwLineType = static_cast<uint32_t>(m_nLineType);
     modem.dwPassword = GetDlgItemInt(IDC_CONFIRM, nullptr, FALSE);
     modem.dwLineFlag = m_dwLineFlag;
-    modem.dwIrq = static_cast<uint32_t>(Combo(this, IDC_IRQ)->GetCurSel());
-    SetFixedText(modem.szAttention, sizeof modem.szAttention, (attention + "\r").c_str(),
-                 kMaxAttentionLength + 1);
+    const int irq = Combo(this, IDC_IRQ)->GetCurSel();
+    if (irq != (m_modem.dwIrq <= 10 ? static_cast<int>(m_modem.dwIrq) : -1))
+        modem.dwIrq = static_cast<uint32_t>(irq);
+    if (!ShowsBytes(IDC_ATTENTION, AttentionOf(m_modem.szAttention, sizeof m_modem.szAttention)))
+        UpdateFixedText(modem.szAttention, sizeof modem.szAttention, attention + "\r",
+                        kMaxAttentionLength + 1);
     // The line password keeps its form in the file, which only its owner may read.
-    if (m_bModemFetched) {
-        if (WriteRecordFile(SiteFile(kModemFile), &modem, sizeof modem, true) && UploadFile(kModemFile))
-            m_modem = modem;
-        else
-            notSent.push_back(kModemFile);
-    }
+    if (!m_bModemFetched)
+        neverReceived.push_back(kModemFile);
+    else if (WriteRecordFile(SiteFile(kModemFile), &modem, sizeof modem, true) && UploadFile(kModemFile))
+        m_modem = modem;
+    else
+        notSent.push_back(kModemFile);
 
-    tagCENTRAL_STATION central{};
-    SetFixedText(central.szAddress, sizeof central.szAddress, GetDlgItemBytes(IDC_CENTRAL_ADDRESS).c_str(),
-                 100);
-    central.dwPort = CentralPortOf(GetDlgItemInt(IDC_CENTRAL_PORT, nullptr, FALSE));
-    send(m_bCentralFetched, kCentralFile, &central, sizeof central);
+    tagCENTRAL_STATION central = m_central;
+    TakeFixedText(IDC_CENTRAL_ADDRESS, central.szAddress, sizeof central.szAddress, 100);
+    central.dwPort = CentralPortOf(centralPort);
+    if (send(m_bCentralFetched, kCentralFile, &central, sizeof central))
+        m_central = central;
 
     tagCALLBACK_TEL callback = m_callback;
-    SetFixedText(callback.aszTel[0], 14, GetDlgItemBytes(IDC_PHONE1).c_str(), 13);
-    SetFixedText(callback.aszTel[1], 14, GetDlgItemBytes(IDC_PHONE2).c_str(), 13);
-    SetFixedText(callback.szIp1, 16, GetDlgItemBytes(IDC_IP1).c_str(), 15);
-    SetFixedText(callback.szIp2, 16, GetDlgItemBytes(IDC_IP2).c_str(), 15);
-    callback.dwKind = IsDlgButtonChecked(IDC_BY_PHONE) == BST_CHECKED ? 1 : 0;
-    send(m_bCallbackFetched, kCallbackFile, &callback, sizeof callback);
+    TakeFixedText(IDC_PHONE1, callback.aszTel[0], 14, 13);
+    TakeFixedText(IDC_PHONE2, callback.aszTel[1], 14, 13);
+    TakeFixedText(IDC_IP1, callback.szIp1, 16, 15);
+    TakeFixedText(IDC_IP2, callback.szIp2, 16, 15);
+    const bool byPhone = IsDlgButtonChecked(IDC_BY_PHONE) == BST_CHECKED;
+    if (byPhone != (callback.dwKind != 0))
+        callback.dwKind = byPhone ? 1 : 0;
+    if (send(m_bCallbackFetched, kCallbackFile, &callback, sizeof callback))
+        m_callback = callback;
 
     uint16_t sensors = 0;
-    uint32_t motion = 0;
+    // Bits beyond the sixteen cameras have no button and stay as the site wrote them.
+    uint32_t motion = m_hw.dwEmergencyMotion & ~0xFFFFu;
     for (int n = 0; n < 16; ++n) {
         if (m_btnSensor[n].IsLatched())
             sensors |= static_cast<uint16_t>(1u << n);
@@ -459,11 +489,12 @@ void CDizudeModemSetup::OnSend() {
             motion |= 1u << n;
     }
     const std::string list = FormatSensorList(sensors, GetSensorCount());
-    SetFixedText(m_hw.szEmergencySensors, sizeof m_hw.szEmergencySensors, list.c_str(), list.size());
+    UpdateFixedText(m_hw.szEmergencySensors, sizeof m_hw.szEmergencySensors, list, list.size());
     m_hw.dwEmergencyMotion = motion;
     m_hw.bTransferTime = static_cast<uint8_t>(transfer);
+    // Without its own copy the page edited the session's record, which goes back in its place.
     // The session's copy follows only what the site took.
-    if (send(m_bHwFetched, kHwFile, &m_hw, sizeof m_hw) && Site().store)
+    if (send(m_bHwFetched || m_bHwFromStore, kHwFile, &m_hw, sizeof m_hw) && Site().store)
         std::memcpy(Site().store->m_abHwSetup, &m_hw, sizeof m_hw);
 
     const int code = IndexToBandwidthCode(Combo(this, IDC_BANDWIDTH)->GetCurSel(), m_bLongList);
@@ -471,5 +502,5 @@ void CDizudeModemSetup::OnSend() {
         m_stream.nBandwidth = code;
         send(m_bStreamFetched, kStreamFile, &m_stream, sizeof m_stream);
     }
-    ReportNotSent(notSent);
+    ReportNotSent(notSent, neverReceived);
 }

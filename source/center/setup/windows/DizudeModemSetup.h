@@ -1,8 +1,10 @@
 // CDizudeModemSetup: the Communication page. It edits how a site raises emergency messages: the
 // sensors and the cameras' motion that trigger one, two telephone numbers or two IP addresses,
 // the transfer time and the central station; it also carries the site's line and modem settings
-// and its stream bandwidth, whose controls stay hidden. Each file goes back on Send only when it
-// was fetched, so a failed fetch never sends zeros over the site's settings.
+// and its stream bandwidth, whose controls stay hidden. Every Send writes each file back as the
+// site gave it but for what the controls changed. A file the site never gave is not sent, so a
+// failed fetch never sends zeros over the site's settings, and the Send says so; only the hardware
+// record goes in any case, the session's copy of it standing in for a fetch that failed.
 #pragma once
 
 #include "source/center/setup/SetupRecords.h"
@@ -68,6 +70,7 @@ private:
     bool m_bCallbackFetched = false;
     bool m_bStreamFetched = false;
     bool m_bHwFetched = false;
+    bool m_bHwFromStore = false; // not fetched: the session's loaded record stands in
     bool m_bLongList = false;
     int m_nLineType = -1;
     uint32_t m_dwLineFlag = 0;

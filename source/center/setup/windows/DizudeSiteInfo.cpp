@@ -14,6 +14,7 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/SetupHost.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -126,18 +127,34 @@ constexpr ui::Caption kCaptions[] = {
     {IDC_SETUP_CLOSE, 64308},       // "Close"
 };
 
+// The record's texts and switches with the controls that show them.
 struct TextField {
     int id;
+    size_t offset;
+    size_t size;
     size_t limit;
 };
-constexpr TextField kLimits[] = {{IDC_ID, kSiteIdLimit},
-                                 {IDC_NAME, kServerNameLimit},
-                                 {IDC_LOCATION, kLongFieldLimit},
-                                 {IDC_MODEL, kLongFieldLimit},
-                                 {IDC_DISTRIBUTOR, kShortFieldLimit},
-                                 {IDC_SALE_DATE, kShortFieldLimit},
-                                 {IDC_OTHER, kLongFieldLimit},
-                                 {IDC_NOTE, kNoteLimit}};
+#define SYS_INFO_TEXT(id, field, limit)                                                                      \
+    { id, offsetof(tagSYS_INFO, field), sizeof(tagSYS_INFO::field), limit }
+constexpr TextField kTexts[] = {SYS_INFO_TEXT(IDC_ID, szId, kSiteIdLimit),
+                                SYS_INFO_TEXT(IDC_NAME, szServerName, kServerNameLimit),
+                                SYS_INFO_TEXT(IDC_LOCATION, szLocation, kLongFieldLimit),
+                                SYS_INFO_TEXT(IDC_MODEL, szModel, kLongFieldLimit),
+                                SYS_INFO_TEXT(IDC_DISTRIBUTOR, szDistributor, kShortFieldLimit),
+                                SYS_INFO_TEXT(IDC_SALE_DATE, szSaleDate, kShortFieldLimit),
+                                SYS_INFO_TEXT(IDC_OTHER, szOther, kLongFieldLimit),
+                                SYS_INFO_TEXT(IDC_NOTE, szNote, kNoteLimit)};
+#undef SYS_INFO_TEXT
+struct SwitchField {
+    int id;
+    size_t offset;
+};
+constexpr SwitchField kSwitches[] = {{IDC_CAMERA_BAR, offsetof(tagSYS_INFO, bCameraBar)},
+                                     {IDC_SENSOR_BAR, offsetof(tagSYS_INFO, bSensorBar)},
+                                     {IDC_CONTROL_BAR, offsetof(tagSYS_INFO, bControlBar)},
+                                     {IDC_MOTION_GRID, offsetof(tagSYS_INFO, bMotionGrid)},
+                                     {IDC_JPEG, offsetof(tagSYS_INFO, bJpeg)},
+                                     {IDC_SEARCH_TIP, offsetof(tagSYS_INFO, bSearchTip)}};
 
 } // namespace
 
@@ -152,41 +169,25 @@ void CDizudeSiteInfo::SetControlTexts() {
     ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
-void CDizudeSiteInfo::ShowRecord(const tagSYS_INFO& record) {
-    const SiteInfoFields f = ReadSysInfo(record);
-    SetDlgItemBytes(IDC_ID, f.id);
-    SetDlgItemBytes(IDC_NAME, f.serverName);
-    SetDlgItemBytes(IDC_LOCATION, f.location);
-    SetDlgItemBytes(IDC_MODEL, f.model);
-    SetDlgItemBytes(IDC_DISTRIBUTOR, f.distributor);
-    SetDlgItemBytes(IDC_SALE_DATE, f.saleDate);
-    SetDlgItemBytes(IDC_OTHER, f.other);
-    SetDlgItemBytes(IDC_NOTE, f.note);
-    CheckDlgButton(IDC_CAMERA_BAR, f.cameraBar);
-    CheckDlgButton(IDC_SENSOR_BAR, f.sensorBar);
-    CheckDlgButton(IDC_CONTROL_BAR, f.controlBar);
-    CheckDlgButton(IDC_MOTION_GRID, f.motionGrid);
-    CheckDlgButton(IDC_JPEG, f.jpeg);
-    CheckDlgButton(IDC_SEARCH_TIP, f.searchTip);
+void CDizudeSiteInfo::ShowRecord() {
+    const auto* bytes = reinterpret_cast<const char*>(&m_record);
+    for (const TextField& f : kTexts)
+        SetDlgItemBytes(f.id, GetFixedText(bytes + f.offset, f.size));
+    // A switch is on when its byte is 1.
+    for (const SwitchField& f : kSwitches)
+        CheckDlgButton(f.id, bytes[f.offset] == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 tagSYS_INFO CDizudeSiteInfo::ReadControls() {
-    SiteInfoFields f;
-    f.id = GetDlgItemBytes(IDC_ID);
-    f.serverName = GetDlgItemBytes(IDC_NAME);
-    f.location = GetDlgItemBytes(IDC_LOCATION);
-    f.model = GetDlgItemBytes(IDC_MODEL);
-    f.distributor = GetDlgItemBytes(IDC_DISTRIBUTOR);
-    f.saleDate = GetDlgItemBytes(IDC_SALE_DATE);
-    f.other = GetDlgItemBytes(IDC_OTHER);
-    f.note = GetDlgItemBytes(IDC_NOTE);
-    f.cameraBar = IsDlgButtonChecked(IDC_CAMERA_BAR) == BST_CHECKED;
-    f.sensorBar = IsDlgButtonChecked(IDC_SENSOR_BAR) == BST_CHECKED;
-    f.controlBar = IsDlgButtonChecked(IDC_CONTROL_BAR) == BST_CHECKED;
-    f.motionGrid = IsDlgButtonChecked(IDC_MOTION_GRID) == BST_CHECKED;
-    f.jpeg = IsDlgButtonChecked(IDC_JPEG) == BST_CHECKED;
-    f.searchTip = IsDlgButtonChecked(IDC_SEARCH_TIP) == BST_CHECKED;
-    return BuildSysInfo(f);
+    // The record as the site gave it, with what the operator changed: a text the edit still shows
+    // keeps its field as it came (the bytes after its NUL, a note's CR LF), a switch its byte.
+    tagSYS_INFO record = m_record;
+    auto* bytes = reinterpret_cast<uint8_t*>(&record);
+    for (const TextField& f : kTexts)
+        TakeFixedText(f.id, reinterpret_cast<char*>(bytes + f.offset), f.size, f.limit);
+    for (const SwitchField& f : kSwitches)
+        TakeCheck(f.id, bytes[f.offset], bytes[f.offset] == 1);
+    return record;
 }
 
 void CDizudeSiteInfo::ShowSiteTime() {
@@ -204,16 +205,15 @@ BOOL CDizudeSiteInfo::OnInitDialog() {
     const BOOL result = CSetupPage::OnInitDialog();
     m_date.SubclassDlgItem(IDC_DATE, this);
     m_time.SubclassDlgItem(IDC_TIME, this);
-    for (const TextField& f : kLimits)
+    for (const TextField& f : kTexts)
         SendDlgItemMessage(f.id, EM_LIMITTEXT, f.limit, 0);
     SetControlTexts();
     OpenBusy(IDS_BUSY_SITE_INFO);
 
-    tagSYS_INFO record;
-    std::memset(&record, 0, sizeof record);
+    std::memset(&m_record, 0, sizeof m_record);
     m_bSysInfoFetched =
-        FetchFile("SysInfo.dat") && ReadRecordFile(SiteFile("SysInfo.dat"), &record, sizeof record);
-    ShowRecord(record);
+        FetchFile("SysInfo.dat") && ReadRecordFile(SiteFile("SysInfo.dat"), &m_record, sizeof m_record);
+    ShowRecord();
 
     m_bNewer = Site().session && IsSiteVersionAtLeast(Site().session->GetSiteVersion(), kVersionDisplaySetup);
     if (m_bNewer) {
@@ -256,12 +256,17 @@ BOOL CDizudeSiteInfo::OnInitDialog() {
 void CDizudeSiteInfo::OnSend() {
     if (RefuseEmergencySend())
         return;
-    std::vector<std::string> notSent;
-    // Only a record the site gave goes back: a failed fetch never uploads empty fields.
+    std::vector<std::string> notSent, neverReceived;
+    // Only a record the site gave goes back, and the operator is told so: empty fields would
+    // replace what the site holds.
     if (m_bSysInfoFetched) {
         const tagSYS_INFO record = ReadControls();
-        if (!WriteRecordFile(SiteFile("SysInfo.dat"), &record, sizeof record) || !UploadFile("SysInfo.dat"))
+        if (WriteRecordFile(SiteFile("SysInfo.dat"), &record, sizeof record) && UploadFile("SysInfo.dat"))
+            m_record = record;
+        else
             notSent.push_back("SysInfo.dat");
+    } else {
+        neverReceived.push_back("SysInfo.dat");
     }
     if (m_bNewer) {
         const uint8_t live = IsDlgButtonChecked(IDC_LIVE) == BST_CHECKED ? 1 : 0;
@@ -280,7 +285,7 @@ void CDizudeSiteInfo::OnSend() {
         CServiceManager* session = Site().session;
         CallPumping([&] { session->DownloadPtzSpec(); });
     }
-    ReportNotSent(notSent);
+    ReportNotSent(notSent, neverReceived);
 }
 
 void CDizudeSiteInfo::OnGetTime() {

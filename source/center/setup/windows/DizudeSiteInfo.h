@@ -1,7 +1,8 @@
 // CDizudeSiteInfo: the Server Information page. It edits the site's descriptive record
 // (SysInfo.dat), the live-video switch of newer sites (DisplaySetup.ini) and the AUX button
 // switch (ShowAUX.dat), and reads and sets the site's clock. Its files are fetched once, when
-// the page is made; SysInfo.dat goes back on every Send, but only when it was fetched.
+// the page is made; SysInfo.dat goes back on every Send, as the site gave it but for what the
+// operator changed, and only when it was fetched (a Send says so when it was not).
 #pragma once
 
 #include "platform/ui/DateTimeCtrl.h"
@@ -26,12 +27,14 @@ protected:
 
 private:
     void SetControlTexts();
-    void ShowRecord(const tagSYS_INFO& record);
+    // Shows the record the page holds; ReadControls gives it with the controls' changes.
+    void ShowRecord();
     tagSYS_INFO ReadControls();
     void ShowSiteTime();
 
     CDateTimeCtrl m_date;
     CDateTimeCtrl m_time;
+    tagSYS_INFO m_record{}; // as fetched, then as last sent
     bool m_bSysInfoFetched = false;
     bool m_bNewer = false;
     uint8_t m_bLiveSwitch = 0;

@@ -319,20 +319,48 @@ void CDizudeSystem::LoadSiteFiles() {
     // Days of data kept: asked of the sites whose capture unit is the wide one.
     Combo(this, IDC_DAYS)->ResetContent();
     std::string days = LoadResString(IDS_DISABLE);
-    if (CServiceManager* session = Site().session) {
-        uint8_t capabilities[CServiceManager::kCapabilitiesSize] = {};
-        session->GetSiteCapabilities(capabilities);
-        uint32_t unit = 0;
-        std::memcpy(&unit, capabilities + 12, sizeof unit);
-        if (unit == kWideCaptureUnit) {
-            int32_t value = 0;
-            CallPumping([&] { value = session->Query1910(); });
-            if (value != 0)
-                days = std::to_string(value);
-        }
+    if (CServiceManager* session = Site().session; session && HasWideCaptureUnit()) {
+        int32_t value = 0;
+        CallPumping([&] { value = session->Query1910(); });
+        if (value != 0)
+            days = std::to_string(value);
     }
     Combo(this, IDC_DAYS)->AddString(days.empty() ? "Disable" : days.c_str());
     Combo(this, IDC_DAYS)->SetCurSel(0);
+}
+
+bool CDizudeSystem::HasWideCaptureUnit() const {
+    CServiceManager* session = Site().session;
+    if (!session)
+        return false;
+    uint8_t capabilities[CServiceManager::kCapabilitiesSize] = {};
+    session->GetSiteCapabilities(capabilities);
+    uint32_t unit = 0;
+    std::memcpy(&unit, capabilities + 12, sizeof unit);
+    return unit == kWideCaptureUnit;
+}
+
+CRect CDizudeSystem::PlaceOf(int id) {
+    CRect rect;
+    GetDlgItem(id)->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    return rect;
+}
+
+void CDizudeSystem::PlaceVariant202() {
+    // Without the days-of-data group, the video format stands below the watchdog port, in a
+    // hardware group grown to hold both.
+    for (int id : {IDC_DAYS_GROUP, int(IDC_DAYS), IDC_DAYS_UNIT, IDC_DAYS_NOTE})
+        GetDlgItem(id)->ShowWindow(SW_HIDE);
+    const CRect hardware = PlaceOf(IDC_HARDWARE_GROUP);
+    GetDlgItem(IDC_HARDWARE_GROUP)
+        ->MoveWindow(hardware.left, hardware.top, hardware.Width(), hardware.Height() + 47);
+    const CRect portGroup = PlaceOf(IDC_CON_PORT_GROUP);
+    const CRect portList = PlaceOf(IDC_CON_PORT);
+    GetDlgItem(IDC_VIDEO_FORMAT_GROUP)
+        ->MoveWindow(portGroup.left, portGroup.bottom + 5, portGroup.Width(), portGroup.Height());
+    GetDlgItem(IDC_VIDEO_FORMAT)
+        ->MoveWindow(portList.left, portGroup.bottom + 25, portList.Width(), portList.Height());
 }
 
 void CDizudeSystem::ShowRestartControls(bool enable) {
@@ -515,8 +543,7 @@ BOOL CDizudeSystem::OnInitDialog() {
                        !IsSiteVersionBelow(Site().session->GetSiteVersion(), kVersionBackupSettings));
 
     if (g_pSetupHost && g_pSetupHost->GetOemType() == 202)
-        for (int id : {IDC_DAYS_GROUP, int(IDC_DAYS), IDC_DAYS_UNIT, IDC_DAYS_NOTE})
-            GetDlgItem(id)->ShowWindow(SW_HIDE);
+        PlaceVariant202();
     GetDlgItem(IDC_CLOCK_GROUP)->MoveWindow(11, 280, 283, 100);
     GetDlgItem(IDC_CLOCK_SYNC)->MoveWindow(22, 305, 180, 15);
     GetDlgItem(IDC_CLOCK_TIME_LABEL)->MoveWindow(22, 330, 200, 15);
@@ -525,6 +552,10 @@ BOOL CDizudeSystem::OnInitDialog() {
     for (int id : {IDC_CLOCK_GROUP, int(IDC_CLOCK_SYNC), IDC_CLOCK_TIME_LABEL, int(IDC_CLOCK_TIME)})
         GetDlgItem(id)->ShowWindow(clockShown ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_CLOCK_TIME)->EnableWindow(IsDlgButtonChecked(IDC_CLOCK_SYNC) == BST_CHECKED);
+    // The wide capture unit's site has no watchdog card port to show.
+    if (HasWideCaptureUnit())
+        for (int id : {int(IDC_CON_PORT), IDC_CON_PORT_GROUP, IDC_HARDWARE_GROUP})
+            GetDlgItem(id)->ShowWindow(SW_HIDE);
     PlaceButtonRow();
     return result;
 }
@@ -544,7 +575,7 @@ void CDizudeSystem::OnSend() {
     if (RefuseEmergencySend())
         return;
     m_btnSend.EnableWindow(FALSE);
-    std::vector<std::string> notSent;
+    std::vector<std::string> notSent, neverReceived;
 
     for (int d = 0; d < 7; ++d) {
         m_body.abOffDay[d] = IsDlgButtonChecked(IDC_OFF_DAY_FIRST + d) == BST_CHECKED ? 1 : 0;
@@ -597,15 +628,18 @@ void CDizudeSystem::OnSend() {
         watermark = MakeWatermark(watermark, proof, overlay);
     }
 
-    // Each file goes back only when the site gave it and its local copy was written.
-    if (m_bSystemLoaded) {
-        if (!WriteTwoPartRecordFile(SiteFile(kSystemFile), &m_header, sizeof m_header, &m_body,
-                                    sizeof m_body) ||
-            !UploadFile(kSystemFile, m_bNewer ? kWholeFileKind : kSetupFileKind))
-            notSent.push_back(kSystemFile);
-    }
-    if (m_bWatermarkFetched && (!WriteRecordFile(SiteFile(kWatermarkFile), &watermark, sizeof watermark) ||
-                                !UploadFile(kWatermarkFile)))
+    // Each file goes back only when the site gave it and its local copy was written: the page's
+    // defaults would replace the site's settings. The Send names the files that did not go.
+    if (!m_bSystemLoaded)
+        neverReceived.push_back(kSystemFile);
+    else if (!WriteTwoPartRecordFile(SiteFile(kSystemFile), &m_header, sizeof m_header, &m_body,
+                                     sizeof m_body) ||
+             !UploadFile(kSystemFile, m_bNewer ? kWholeFileKind : kSetupFileKind))
+        notSent.push_back(kSystemFile);
+    if (!m_bWatermarkFetched)
+        neverReceived.push_back(kWatermarkFile);
+    else if (!WriteRecordFile(SiteFile(kWatermarkFile), &watermark, sizeof watermark) ||
+             !UploadFile(kWatermarkFile))
         notSent.push_back(kWatermarkFile);
 
     tagVLOSS_SETUP vloss{};
@@ -615,8 +649,9 @@ void CDizudeSystem::OnSend() {
     vloss.dwHours = NumberShown(Combo(this, IDC_VLOSS_HOURS));
     vloss.dwMinutes = NumberShown(Combo(this, IDC_VLOSS_MINUTES));
     vloss.dwSeconds = NumberShown(Combo(this, IDC_VLOSS_SECONDS));
-    if (m_bVLossFetched &&
-        (!WriteRecordFile(SiteFile(kVLossFile), &vloss, sizeof vloss) || !UploadFile(kVLossFile)))
+    if (!m_bVLossFetched)
+        neverReceived.push_back(kVLossFile);
+    else if (!WriteRecordFile(SiteFile(kVLossFile), &vloss, sizeof vloss) || !UploadFile(kVLossFile))
         notSent.push_back(kVLossFile);
     m_btnSend.EnableWindow(TRUE);
 
@@ -629,5 +664,5 @@ void CDizudeSystem::OnSend() {
     // one gets the page's settings, which started from the defaults.
     if (!WriteRecordFile(SiteFile(kClockFile), &m_clock, sizeof m_clock) || !UploadFile(kClockUploadName))
         notSent.push_back(kClockUploadName);
-    ReportNotSent(notSent);
+    ReportNotSent(notSent, neverReceived);
 }

@@ -1,8 +1,9 @@
 // CDizudeSystem: the System page. It edits the site's restart schedule (sSystem.dat, the whole
 // file for sites of "4.120 Alpha4" and later, its first 32 bytes for older ones), the video-loss
-// alarm, the watermark options and the daily clock synchronisation, and shows read-only facts of
-// the site's hardware. Each file goes back on Send only when it was fetched and its local copy was
-// written. The Backup Settings button stays disabled until the site backup schedule dialog lands.
+// alarm, the watermark options and the daily clock synchronisation, shows read-only facts of the
+// site's hardware and opens the site's backup schedule (Backup Settings, for sites of "4.025" and
+// later). Each file goes back on Send only when it was fetched and its local copy was written; the
+// Send names those the site never gave.
 #pragma once
 
 #include "platform/ui/DateTimeCtrl.h"
@@ -66,6 +67,12 @@ private:
     void FillOutputList();
     void LoadVideoLoss();
     void FillReadOnlyLists();
+    // The site's capture unit is the wide one, which keeps days of data and has no watchdog port.
+    bool HasWideCaptureUnit() const;
+    // A control's place in the page.
+    CRect PlaceOf(int id);
+    // OEM variant 202: no days-of-data group; the video format below the watchdog port.
+    void PlaceVariant202();
 
     CDateTimeCtrl m_restartTime;
     CDateTimeCtrl m_clockTime;

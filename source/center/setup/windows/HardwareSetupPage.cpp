@@ -394,11 +394,9 @@ void CHardwareSetupPage::ShowRows() {
         SetDlgItemText(IDC_OUTPUT_USE + r, std::to_string(o + 1));
         CheckDlgButton(IDC_OUTPUT_USE + r, ac.abUse[o] ? BST_CHECKED : BST_UNCHECKED);
         SetDlgItemBytes(IDC_OUTPUT_NAME + r, GetFixedText(ac.aszName[o], 20));
-        static_cast<CComboBox*>(GetDlgItem(IDC_ON_HOUR + r))
-            ->SetCurSel(ac.abOnHour[o] <= 23 ? ac.abOnHour[o] : -1);
+        static_cast<CComboBox*>(GetDlgItem(IDC_ON_HOUR + r))->SetCurSel(HourListEntry(ac.abOnHour[o], 23));
         static_cast<CComboBox*>(GetDlgItem(IDC_ON_MINUTE + r))->SetCurSel(MinuteListEntry(ac.abOnMinute[o]));
-        static_cast<CComboBox*>(GetDlgItem(IDC_OFF_HOUR + r))
-            ->SetCurSel(ac.abOffHour[o] <= 24 ? ac.abOffHour[o] : -1);
+        static_cast<CComboBox*>(GetDlgItem(IDC_OFF_HOUR + r))->SetCurSel(HourListEntry(ac.abOffHour[o], 24));
         static_cast<CComboBox*>(GetDlgItem(IDC_OFF_MINUTE + r))
             ->SetCurSel(MinuteListEntry(ac.abOffMinute[o]));
         if (m_bNewer && m_bAcLoaded && OffHourForcesMinute(ac.abOffHour[o])) {
@@ -413,48 +411,60 @@ void CHardwareSetupPage::ShowRows() {
 }
 
 void CHardwareSetupPage::TakeRowsBack() {
+    // What a row still shows as it was shown stays in the records as the site wrote it, bytes
+    // after a text's NUL included: only what the operator changed is written.
     for (int r = 0; r < kRows; ++r) {
         const int c = m_nCameraOffset + r;
         if (c >= m_counts.cameras)
             continue;
-        m_hw.abCamera[c] = CameraByte(IsDlgButtonChecked(IDC_CAMERA_USE + r) == BST_CHECKED,
-                                      IsDlgButtonChecked(IDC_CAMERA_PT + r) == BST_CHECKED);
-        const std::string sensor = GetDlgItemBytes(IDC_SENSOR_LINK + r);
-        const std::string motion = GetDlgItemBytes(IDC_MOTION_LINK + r);
+        const bool inUse = IsCameraInUse(m_hw, c);
+        const bool panTilt = inUse && (m_hw.abCamera[c] & 0x10);
+        const bool useNow = IsDlgButtonChecked(IDC_CAMERA_USE + r) == BST_CHECKED;
+        const bool panTiltNow = IsDlgButtonChecked(IDC_CAMERA_PT + r) == BST_CHECKED;
+        if (useNow != inUse || panTiltNow != panTilt)
+            m_hw.abCamera[c] = CameraByte(useNow, panTiltNow);
         const size_t linkLimit = m_bNewer ? 30 : 7;
-        SetFixedText(m_hw.aszSensorLink[c], 31, sensor.c_str(), linkLimit);
-        SetFixedText(m_hw.aszMotionLink[c], 31, motion.c_str(), linkLimit);
-        if (m_bNewer) {
-            SetFixedText(m_longTexts.aszSensor[c], 40, sensor.c_str(), 39);
-            SetFixedText(m_longTexts.aszMotion[c], 40, motion.c_str(), 39);
-        }
-        SetFixedText(m_hw.aszCameraName[c], 14, GetDlgItemBytes(IDC_CAMERA_NAME + r).c_str(), 13);
+        // A link text goes into both forms, the short one its first characters; a form that
+        // holds it already stays as it is.
+        const auto takeLink = [&](int id, char* shortField, char* longField) {
+            const bool longShown = m_bNewer && m_bLongTextsLoaded;
+            const std::string text =
+                TextShowing(id, longShown ? GetFixedText(longField, 40) : GetFixedText(shortField, 31));
+            UpdateFixedText(shortField, 31, text, linkLimit);
+            if (m_bNewer)
+                UpdateFixedText(longField, 40, text, 39);
+        };
+        takeLink(IDC_SENSOR_LINK + r, m_hw.aszSensorLink[c], m_longTexts.aszSensor[c]);
+        takeLink(IDC_MOTION_LINK + r, m_hw.aszMotionLink[c], m_longTexts.aszMotion[c]);
+        TakeFixedText(IDC_CAMERA_NAME + r, m_hw.aszCameraName[c], 14, 13);
     }
     for (int r = 0; r < kRows; ++r) {
         const int s = m_nSensorOffset + r;
         if (s >= m_counts.sensors)
             continue;
-        m_hw.abSensorUse[s] = IsDlgButtonChecked(IDC_SENSOR_USE + r) == BST_CHECKED ? 1 : 0;
-        m_hw.abSensorContact[s] = IsDlgButtonChecked(IDC_SENSOR_CONTACT + r) == BST_CHECKED ? 1 : 0;
+        TakeCheck(IDC_SENSOR_USE + r, m_hw.abSensorUse[s], m_hw.abSensorUse[s] != 0);
+        TakeCheck(IDC_SENSOR_CONTACT + r, m_hw.abSensorContact[s], m_hw.abSensorContact[s] != 0);
     }
     tagAC_SETUP& ac = m_ac.m_Setup;
-    const auto selected = [this](int id) {
-        const int sel = static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel();
-        return sel < 0 ? 0 : sel;
-    };
     for (int r = 0; r < kRows; ++r) {
         const int o = m_nOutputOffset + r;
         if (o >= m_nOutputCount)
             continue;
-        ac.abUse[o] = IsDlgButtonChecked(IDC_OUTPUT_USE + r) == BST_CHECKED ? 1 : 0;
-        SetFixedText(ac.aszName[o], 20, GetDlgItemBytes(IDC_OUTPUT_NAME + r).c_str(), 15);
-        ac.abOnHour[o] = static_cast<uint8_t>(selected(IDC_ON_HOUR + r));
-        ac.abOnMinute[o] = static_cast<uint8_t>(5 * selected(IDC_ON_MINUTE + r));
-        ac.abOffHour[o] = static_cast<uint8_t>(selected(IDC_OFF_HOUR + r));
-        ac.abOffMinute[o] = static_cast<uint8_t>(5 * selected(IDC_OFF_MINUTE + r));
+        TakeCheck(IDC_OUTPUT_USE + r, ac.abUse[o], ac.abUse[o] != 0);
+        TakeFixedText(IDC_OUTPUT_NAME + r, ac.aszName[o], 20, 15);
+        // The minute shown beside an off hour of 24 is the forced "00", whatever is stored.
+        const int offMinuteShown = m_bNewer && m_bAcLoaded && OffHourForcesMinute(ac.abOffHour[o])
+                                       ? 0
+                                       : MinuteListEntry(ac.abOffMinute[o]);
+        TakeListEntry(IDC_ON_HOUR + r, HourListEntry(ac.abOnHour[o], 23), ac.abOnHour[o]);
+        TakeListEntry(IDC_ON_MINUTE + r, MinuteListEntry(ac.abOnMinute[o]), ac.abOnMinute[o], 5);
+        TakeListEntry(IDC_OFF_HOUR + r, HourListEntry(ac.abOffHour[o], 24), ac.abOffHour[o]);
+        TakeListEntry(IDC_OFF_MINUTE + r, offMinuteShown, ac.abOffMinute[o], 5);
         ac.abSensor[o] = static_cast<uint8_t>(GetDlgItemInt(IDC_OUTPUT_SENSOR + r, nullptr, FALSE));
         std::string typed;
         GetDlgItemText(IDC_WORK_TIME + r, typed);
+        if (typed == std::to_string(ac.anWorkTime[o]))
+            continue;
         long long value = 0;
         try {
             value = typed.empty() ? 0 : std::stoll(typed);
@@ -474,26 +484,26 @@ void CHardwareSetupPage::TakeRowsBack() {
 void CHardwareSetupPage::ShowOlderSensorTimes() {
     for (int s = 0; s < kRows; ++s) {
         static_cast<CComboBox*>(GetDlgItem(IDC_SENSOR_FROM_HOUR + s))
-            ->SetCurSel(m_hw.abSensorFromHour[s] <= 23 ? m_hw.abSensorFromHour[s] : -1);
+            ->SetCurSel(HourListEntry(m_hw.abSensorFromHour[s], 23));
         static_cast<CComboBox*>(GetDlgItem(IDC_SENSOR_FROM_MINUTE + s))
             ->SetCurSel(MinuteListEntry(m_hw.abSensorFromMinute[s]));
         static_cast<CComboBox*>(GetDlgItem(IDC_SENSOR_TO_HOUR + s))
-            ->SetCurSel(m_hw.abSensorToHour[s] <= 23 ? m_hw.abSensorToHour[s] : -1);
+            ->SetCurSel(HourListEntry(m_hw.abSensorToHour[s], 23));
         static_cast<CComboBox*>(GetDlgItem(IDC_SENSOR_TO_MINUTE + s))
             ->SetCurSel(MinuteListEntry(m_hw.abSensorToMinute[s]));
     }
 }
 
 void CHardwareSetupPage::TakeOlderSensorTimesBack() {
-    const auto selected = [this](int id) {
-        const int sel = static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel();
-        return static_cast<uint8_t>(sel < 0 ? 0 : sel);
-    };
     for (int s = 0; s < kRows && s < m_counts.sensors; ++s) {
-        m_hw.abSensorFromHour[s] = selected(IDC_SENSOR_FROM_HOUR + s);
-        m_hw.abSensorFromMinute[s] = static_cast<uint8_t>(5 * selected(IDC_SENSOR_FROM_MINUTE + s));
-        m_hw.abSensorToHour[s] = selected(IDC_SENSOR_TO_HOUR + s);
-        m_hw.abSensorToMinute[s] = static_cast<uint8_t>(5 * selected(IDC_SENSOR_TO_MINUTE + s));
+        TakeListEntry(IDC_SENSOR_FROM_HOUR + s, HourListEntry(m_hw.abSensorFromHour[s], 23),
+                      m_hw.abSensorFromHour[s]);
+        TakeListEntry(IDC_SENSOR_FROM_MINUTE + s, MinuteListEntry(m_hw.abSensorFromMinute[s]),
+                      m_hw.abSensorFromMinute[s], 5);
+        TakeListEntry(IDC_SENSOR_TO_HOUR + s, HourListEntry(m_hw.abSensorToHour[s], 23),
+                      m_hw.abSensorToHour[s]);
+        TakeListEntry(IDC_SENSOR_TO_MINUTE + s, MinuteListEntry(m_hw.abSensorToMinute[s]),
+                      m_hw.abSensorToMinute[s], 5);
     }
 }
 
@@ -647,7 +657,9 @@ void CHardwareSetupPage::OnSend() {
     if (RefuseEmergencySend() || !PassSendGuard(m_sendStamp))
         return;
     m_btnSend.EnableWindow(FALSE);
-    m_hw.nAlarmUse = GetCheckedRadioButton(IDC_ALARM_ENABLE, IDC_ALARM_DISABLE) == IDC_ALARM_DISABLE ? 1 : 0;
+    const bool alarmOff = GetCheckedRadioButton(IDC_ALARM_ENABLE, IDC_ALARM_DISABLE) == IDC_ALARM_DISABLE;
+    if (alarmOff != (m_hw.nAlarmUse != 0))
+        m_hw.nAlarmUse = alarmOff ? 1 : 0;
     TakeRowsBack();
     if (m_bOlderSensorTimes)
         TakeOlderSensorTimesBack();
@@ -655,7 +667,8 @@ void CHardwareSetupPage::OnSend() {
     std::vector<std::string> notSent;
 
     if (m_bHwLoaded && m_bMonitorLoaded) {
-        uint32_t mask = 0;
+        // Bits beyond the sixteen cameras have no check and stay as the site wrote them.
+        uint32_t mask = m_monitor.dwCameraMask & ~0xFFFFu;
         for (int c = 0; c < 16; ++c)
             if (IsDlgButtonChecked(IDC_MONITOR_CAMERA + c) == BST_CHECKED)
                 mask |= 1u << c;

@@ -4,10 +4,12 @@
 #include "platform/base/Clock.h"
 #include "platform/strings/CodePage.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/setup/RecordFile.h"
+#include "source/center/setup/SetupRecords.h"
 #include "source/center/setup/SiteInfoRules.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/SetupHost.h"
@@ -100,18 +102,35 @@ bool CSetupPage::PassSendGuard(uint32_t& stamp) {
     return true;
 }
 
-void CSetupPage::ReportNotSent(const std::vector<std::string>& files) {
+namespace {
+
+// The string's text with the files named in place of its %s; empty without files.
+std::string NamingFiles(uint32_t stringId, const std::vector<std::string>& files) {
     if (files.empty())
-        return;
+        return {};
     std::string names;
     for (const std::string& name : files)
         names += (names.empty() ? "" : ", ") + name;
-    std::string text = LoadResString(IDS_SETUP_NOT_SENT);
+    std::string text = LoadResString(stringId);
     const size_t mark = text.find("%s");
     if (mark != std::string::npos)
         text.replace(mark, 2, names);
     else
         text += " " + names;
+    return text;
+}
+
+} // namespace
+
+void CSetupPage::ReportNotSent(const std::vector<std::string>& failed,
+                               const std::vector<std::string>& neverReceived) {
+    const std::string failures = NamingFiles(IDS_SETUP_NOT_SENT, failed);
+    const std::string missing = NamingFiles(IDS_SETUP_NOT_RECEIVED, neverReceived);
+    if (failures.empty() && missing.empty())
+        return;
+    const std::string text = failures.empty()  ? missing
+                             : missing.empty() ? failures
+                                               : failures + "\n\n" + missing;
     MessageBox(text, g_pSetupHost ? g_pSetupHost->GetProductTitle().c_str() : nullptr,
                MB_OK | MB_ICONEXCLAMATION);
 }
@@ -129,6 +148,34 @@ std::string CSetupPage::GetDlgItemBytes(int id) {
     std::string text;
     GetDlgItemText(id, text);
     return plat::Utf8ToAnsi(text);
+}
+
+bool CSetupPage::ShowsBytes(int id, const std::string& bytes) {
+    // Compared as shown: bytes the code page does not know show as '?' and would not come back.
+    std::string text;
+    GetDlgItemText(id, text);
+    return text == plat::AnsiToUtf8(bytes);
+}
+
+std::string CSetupPage::TextShowing(int id, const std::string& bytes) {
+    return ShowsBytes(id, bytes) ? bytes : GetDlgItemBytes(id);
+}
+
+void CSetupPage::TakeFixedText(int id, char* field, size_t fieldSize, size_t limit) {
+    UpdateFixedText(field, fieldSize, TextShowing(id, GetFixedText(field, fieldSize)), limit);
+}
+
+void CSetupPage::TakeCheck(int id, uint8_t& flag, bool ticked) {
+    const bool now = IsDlgButtonChecked(id) == BST_CHECKED;
+    if (now != ticked)
+        flag = now ? 1 : 0;
+}
+
+void CSetupPage::TakeListEntry(int id, int shown, uint8_t& value, int step) {
+    auto* list = static_cast<CComboBox*>(GetDlgItem(id));
+    const int entry = list ? list->GetCurSel() : -1;
+    if (entry != shown)
+        value = static_cast<uint8_t>(step * (entry < 0 ? 0 : entry));
 }
 
 BOOL CSetupPage::OnInitDialog() {

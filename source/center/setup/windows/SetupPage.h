@@ -1,8 +1,9 @@
 // CSetupPage: what every page of the remote setup sheet shares. The button row (Send 1013, Help
 // 1005 hidden, Close 3000), the refusal of a Send on a session an emergency alarm connected, the
 // fetches and uploads of site files, which run on a worker while the UI thread keeps its loop
-// turning (the busy dialog paints, timers and the session-closed notice are served), and the one
-// message after a Send that names the files that did not reach the site.
+// turning (the busy dialog paints, timers and the session-closed notice are served), the taking
+// back of controls into records that leaves alone what the operator did not change, and the one
+// message after a Send that names the files that did not reach the site or were never given.
 #pragma once
 
 #include "platform/ui/DialogTemplate.h"
@@ -57,7 +58,8 @@ inline constexpr uint32_t kSendGuardMs = 800;
 
 // String ids the pages share.
 inline constexpr uint32_t IDS_SETUP_BUSY = 63012;
-inline constexpr uint32_t IDS_SETUP_NOT_SENT = 27301; // "These files did not reach the site: ..."
+inline constexpr uint32_t IDS_SETUP_NOT_SENT = 27301;     // "These files did not reach the site: ..."
+inline constexpr uint32_t IDS_SETUP_NOT_RECEIVED = 27304; // "The site never gave these files, ..."
 
 class CSetupPage : public CPropertyPage {
 public:
@@ -96,8 +98,10 @@ public:
     // The hardware pages' guard: false when less than 800 ms of the tick count have passed since
     // the last accepted Send of the page class whose stamp this is.
     static bool PassSendGuard(uint32_t& stamp);
-    // After a Send: one message naming the files that did not reach the site; none when all did.
-    void ReportNotSent(const std::vector<std::string>& files);
+    // After a Send: one message naming the files that did not reach the site and those that were
+    // not sent because the site never gave them; none when every file went.
+    void ReportNotSent(const std::vector<std::string>& failed,
+                       const std::vector<std::string>& neverReceived = {});
     // The sheet's skin picture; null without a sheet or a picture.
     static const CDib* SheetSkin();
     // Gives a skinned button its faces at the cell of a layout group (none without a skin
@@ -115,6 +119,21 @@ public:
     // The texts of records are the site's code page; controls show UTF-8.
     void SetDlgItemBytes(int id, const std::string& bytes);
     std::string GetDlgItemBytes(int id);
+    // Whether the control still shows bytes as SetDlgItemBytes put them there.
+    bool ShowsBytes(int id, const std::string& bytes);
+    // The control's text in the code page: bytes themselves while the control still shows them
+    // (bytes the code page does not know show as '?'), else what the control holds.
+    std::string TextShowing(int id, const std::string& bytes);
+    // Takes a control's text back into a fixed field of a record (UpdateFixedText): a field whose
+    // text the control still shows stays as the site wrote it, the bytes after its NUL included;
+    // another text goes in cut at limit bytes, NUL-terminated, the rest of the field zero.
+    void TakeFixedText(int id, char* field, size_t fieldSize, size_t limit);
+    // Takes a check box back into a flag that it showed ticked when ticked was true: a flag whose
+    // state the box still shows stays as it is; otherwise 1 when the box is ticked, 0 when not.
+    void TakeCheck(int id, uint8_t& flag, bool ticked);
+    // Takes a list back into a value that it showed at entry shown (-1: none): a value whose entry
+    // is still selected stays as it is; otherwise step times the selected entry (0 for none).
+    void TakeListEntry(int id, int shown, uint8_t& value, int step = 1);
 
 protected:
     BOOL OnInitDialog() override;

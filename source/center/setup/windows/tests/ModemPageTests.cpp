@@ -137,16 +137,22 @@ TEST_F(ModemPageTest, EditedEmergencySettingsGoBackByteExact) {
     EXPECT_EQ(sentStream.abRest[10], 0x5A);
 }
 
-TEST_F(ModemPageTest, FilesTheSiteNeverGaveAreNeverSent) {
+TEST_F(ModemPageTest, FilesTheSiteNeverGaveAreNeverSentAndTheSendNamesThem) {
     SiteFile("HWSetup.Dat", &hw, sizeof hw);
     ConnectSite();
-    RunSheet([&](CDizudeSetupSheet&, Page& page) {
-        site.ClearReceived();
-        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
-        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"HWSetup.Dat"}));
-    });
+    RunSheet(
+        [&](CDizudeSetupSheet&, Page& page) {
+            site.ClearReceived();
+            ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+            EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"HWSetup.Dat"}));
+        },
+        1);
     for (const char* name : {"csdvr.dat", "ModemCfg.Dat", "CBackTel.Dat", "StreamProperty.Dat"})
         EXPECT_TRUE(SiteBytes(name).empty()) << name;
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text,
+              "The site never gave these files, so they were not sent: ModemCfg.Dat, "
+              "csdvr.dat, CBackTel.Dat, StreamProperty.Dat");
 }
 
 TEST_F(ModemPageTest, ValuesTheRecordCannotHoldAreRefused) {

@@ -66,22 +66,27 @@ TEST_F(SiteInfoPageTest, EditedRecordGoesBackByteExact) {
     EXPECT_EQ(sent[1195], 0);
     EXPECT_EQ(sent[1172], 'n');
     EXPECT_EQ(sent[1173], 0);
-    EXPECT_EQ(sent[1181], 1);
+    EXPECT_EQ(sent[1181], 0) << "as the site gave it";
     EXPECT_EQ(sent[1180], 1);
     EXPECT_EQ(prompter.Boxes().size(), 0u) << "a Send that succeeded stays silent";
 }
 
-TEST_F(SiteInfoPageTest, RecordNeverFetchedIsNeverSent) {
+TEST_F(SiteInfoPageTest, RecordNeverFetchedIsNeverSentAndTheSendSaysSo) {
     Connect(); // the site's folder has no SysInfo.dat
-    RunSheet([&](CDizudeSetupSheet& sheet, CDizudeSiteInfo& page) {
-        EXPECT_FALSE(page.IsSysInfoFetched());
-        page.SetDlgItemText(1242, "typed anyway");
-        site.ClearReceived();
-        ASSERT_TRUE(testing_ui::ClickControl(page, 1013));
-        EXPECT_EQ(Uploads(), 0);
-        sheet.CloseSheet();
-    });
+    RunSheet(
+        [&](CDizudeSetupSheet& sheet, CDizudeSiteInfo& page) {
+            EXPECT_FALSE(page.IsSysInfoFetched());
+            page.SetDlgItemText(1242, "typed anyway");
+            site.ClearReceived();
+            ASSERT_TRUE(testing_ui::ClickControl(page, 1013));
+            EXPECT_EQ(Uploads(), 0);
+            sheet.CloseSheet();
+        },
+        1);
     EXPECT_TRUE(SiteBytes("SysInfo.dat").empty());
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text,
+              "The site never gave these files, so they were not sent: SysInfo.dat");
 }
 
 TEST_F(SiteInfoPageTest, EmergencySessionIsRefused) {

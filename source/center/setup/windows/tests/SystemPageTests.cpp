@@ -8,9 +8,11 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSystem.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
+#include "testing/fakesite/SiteCapabilities.h"
 #include "testing/ui/Input.h"
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -37,7 +39,8 @@ protected:
         watermark = {1, 1, 0x77, 0};
         vloss = {1, 0, {0, 0}, 0, 1, 10, 1};
     }
-    void RunSheet(const std::function<void(CDizudeSetupSheet&, Page&)>& action) {
+    // Runs the sheet; action gets the page once it shows; the boxes it raises are answered with OK.
+    void RunSheet(const std::function<void(CDizudeSetupSheet&, Page&)>& action, int boxes = 0) {
         prompter.AnswerModal(IDOK, [&](CWnd& w) {
             auto& sheet = static_cast<CDizudeSetupSheet&>(w);
             ASSERT_EQ(setup_test::TabsBesidesOther(sheet), 1);
@@ -46,6 +49,8 @@ protected:
             action(sheet, *page);
             sheet.CloseSheet();
         });
+        for (int i = 0; i < boxes; ++i)
+            prompter.AnswerMessageBox(IDOK);
         CDizudeSetupLauncher launcher;
         launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
@@ -150,16 +155,19 @@ TEST_F(SystemPageTest, NewerSiteGetsTheWholeFileWithItsHeaderAndTheRulesOfTheCon
 
 TEST_F(SystemPageTest, FilesTheSiteNeverGaveAreNeverSentButTheClockSynchronisationIs) {
     Connect("4.120 Patch6");
-    RunSheet([&](CDizudeSetupSheet&, Page& page) {
-        EXPECT_FALSE(page.IsSystemLoaded());
-        EXPECT_FALSE(page.GetDlgItem(Page::IDC_RESTART)->IsWindowEnabled());
-        // The clock synchronisation shows its defaults (off, 02:00); the operator switches it on.
-        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_CLOCK_SYNC), static_cast<UINT>(BST_UNCHECKED));
-        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CLOCK_SYNC));
-        site.ClearReceived();
-        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
-        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"sSystem1.Dat"}));
-    });
+    RunSheet(
+        [&](CDizudeSetupSheet&, Page& page) {
+            EXPECT_FALSE(page.IsSystemLoaded());
+            EXPECT_FALSE(page.GetDlgItem(Page::IDC_RESTART)->IsWindowEnabled());
+            // The clock synchronisation shows its defaults (off, 02:00); the operator switches it on.
+            EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_CLOCK_SYNC), static_cast<UINT>(BST_UNCHECKED));
+            ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CLOCK_SYNC));
+            site.ClearReceived();
+            ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+            EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"sSystem1.Dat"}));
+        },
+        1); // the files that were not sent are named
+
     EXPECT_TRUE(SiteBytes("sSystem.dat").empty());
     const std::string clock = SiteBytes("sSystem1.Dat"); // the name it was sent under
     ASSERT_EQ(clock.size(), sizeof(tagCLOCK_SYNC_SETUP));
@@ -171,6 +179,65 @@ TEST_F(SystemPageTest, FilesTheSiteNeverGaveAreNeverSentButTheClockSynchronisati
 } // namespace
 
 namespace {
+
+// The hardware facts: variant 202 shows no days of data, and the video format stands below the
+// watchdog port in a hardware group 47 pixels taller; a site whose capture unit is the wide one has
+// no watchdog port, so its list, its group and the hardware group are hidden.
+TEST_F(SystemPageTest, Variant202AndTheWideCaptureUnitPlaceTheHardwareFacts) {
+    constexpr int kHardwareGroup = 1583, kPortGroup = 1585, kFormatGroup = 1586;
+    struct Shown {
+        std::map<int, CRect> places;
+        std::map<int, bool> visible;
+    };
+    const auto look = [&](int oem, uint32_t unit) {
+        host.oem = oem;
+        site.UpdateState([&](fakesite::SiteState& s) {
+            s.capabilities = fakesite::SiteCapabilities({.units = 1, .budget = 30, .types = {unit}});
+        });
+        SiteFile("sSystem.dat", &body, kSystemSetupOldSize);
+        ServeSmallFiles();
+        Connect("4.110 Patch3");
+        testing_ui::RunOffUiThread([&] { ASSERT_TRUE(session.RequestSiteCapabilities()); });
+        Shown shown;
+        RunSheet([&](CDizudeSetupSheet&, Page& page) {
+            for (int id : {kHardwareGroup, kPortGroup, int(Page::IDC_CON_PORT), kFormatGroup,
+                           int(Page::IDC_VIDEO_FORMAT), int(Page::IDC_DAYS)}) {
+                CRect place;
+                page.GetDlgItem(id)->GetWindowRect(&place);
+                page.ScreenToClient(&place);
+                shown.places[id] = place;
+                shown.visible[id] = (page.GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0;
+            }
+        });
+        testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
+        return shown;
+    };
+    const Shown base = look(0, 0x2002);
+    for (const auto& [id, visible] : base.visible)
+        EXPECT_TRUE(visible) << id;
+
+    const Shown variant = look(202, 0x2002);
+    EXPECT_FALSE(variant.visible.at(Page::IDC_DAYS));
+    const CRect& hardware = base.places.at(kHardwareGroup);
+    const CRect& portGroup = base.places.at(kPortGroup);
+    const CRect& portList = base.places.at(Page::IDC_CON_PORT);
+    EXPECT_EQ(variant.places.at(kHardwareGroup),
+              CRect(hardware.left, hardware.top, hardware.right, hardware.bottom + 47));
+    EXPECT_EQ(variant.places.at(kFormatGroup), CRect(portGroup.left, portGroup.bottom + 5, portGroup.right,
+                                                     portGroup.bottom + 5 + portGroup.Height()));
+    EXPECT_EQ(variant.places.at(Page::IDC_VIDEO_FORMAT),
+              CRect(portList.left, portGroup.bottom + 25, portList.right,
+                    portGroup.bottom + 25 + portList.Height()));
+    EXPECT_TRUE(variant.visible.at(kFormatGroup));
+    EXPECT_TRUE(variant.visible.at(Page::IDC_VIDEO_FORMAT));
+
+    const Shown wide = look(0, fakesite::kUnit360Code);
+    for (int id : {kHardwareGroup, kPortGroup, int(Page::IDC_CON_PORT)})
+        EXPECT_FALSE(wide.visible.at(id)) << id;
+    for (int id : {kFormatGroup, int(Page::IDC_VIDEO_FORMAT), int(Page::IDC_DAYS)})
+        EXPECT_TRUE(wide.visible.at(id)) << id;
+    EXPECT_EQ(wide.places.at(kFormatGroup), base.places.at(kFormatGroup));
+}
 
 // Backup Settings: greyed on sites older than 4.025; elsewhere it opens the site's backup schedule.
 TEST_F(SystemPageTest, BackupSettingsOnlyFromVersion4025) {
