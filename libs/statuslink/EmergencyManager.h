@@ -11,7 +11,6 @@
 
 #include "libs/statuslink/EmergencyClient.h"
 #include "libs/statuslink/EmergencyInfo.h"
-#include "libs/statuslink/EmergencySender.h"
 #include "libs/statuslink/MsgWindow.h"
 
 #include <array>
@@ -19,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-class CEmergencyManager : public osprane::MsgWindow, public osprane::EmergencySender {
+class CEmergencyManager : public osprane::MsgWindow {
 public:
     static constexpr int kStations = 2;
     static constexpr int kQueueSize = 40;
@@ -36,13 +35,12 @@ public:
 
     // Fills the next station slot; a third station before ClearCenters is ignored. The last call
     // sets dial-up mode for all.
-    void AddCenter(std::string_view address, uint16_t port, int dialUp,
-                   std::string_view phoneNumber) override;
+    void AddCenter(std::string_view address, uint16_t port, int dialUp, std::string_view phoneNumber);
     // The next AddCenter fills slot 0 again; what is stored and queued stays.
-    void ClearCenters() override;
+    void ClearCenters();
     // Queues a copy of the record for every usable station and starts the connections: 0, or 108
     // for a null record.
-    int Push(const CEmergencyInfo* record) override;
+    int Push(const CEmergencyInfo* record);
     // 0 when a connection was started or one is open or being opened; else 100 or the client's code.
     int ConnectCenter(int slot);
 

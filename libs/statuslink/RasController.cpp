@@ -5,7 +5,6 @@
 #include "platform/dialup/DialUpTypes.h"
 
 #include <chrono>
-#include <thread>
 #include <vector>
 
 using namespace osprane;
@@ -32,8 +31,8 @@ CRasController::CRasController(std::unique_ptr<CRasConnection> connection)
     : m_pConnection(connection ? std::move(connection) : std::make_unique<CRasConnection>()) {}
 
 CRasController::~CRasController() {
-    // A dial running on the controller's thread ends within its poll once told.
-    m_bStop.store(true);
+    // A dial running on the controller's thread wakes at the stop mark and ends.
+    Stop();
     Exit();
     WaitForEnd(kDialLimitMs);
     Scrub(m_strPassword);
@@ -42,6 +41,7 @@ CRasController::~CRasController() {
 int CRasController::Connect(const std::string& phoneNumber, const std::string& user,
                             const std::string& password) {
     m_bStop.store(false);
+    m_stopSignal.Reset();
     GetModemName(); // without a modem the entry cannot be made below
     m_strPhone = phoneNumber;
     m_strUser = user;
@@ -65,7 +65,7 @@ int CRasController::Connect(const std::string& phoneNumber, const std::string& u
 
 void CRasController::DisConnect() {
     m_pConnection->HangUp(kEntryName);
-    m_bStop.store(true);
+    Stop();
     PlainSleep(kHangUpPauseMs);
 }
 
@@ -115,8 +115,8 @@ int CRasController::DialAndWait(Wait wait) {
             PumpMessages(kPollMs);
             if (m_bStop.load())
                 return 0;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kThreadPollMs));
+        } else if (m_stopSignal.Wait(kThreadPollMs) == plat::kWaitObject0 || m_bStop.load()) {
+            return 0;
         }
         const int final = m_pConnection->GetConnectStatus(m_strStatus, connected);
         if (CRasConnection::DialError() != 0) {
@@ -131,6 +131,11 @@ int CRasController::DialAndWait(Wait wait) {
         }
     }
     return connected ? 1 : 0;
+}
+
+void CRasController::Stop() {
+    m_bStop.store(true);
+    m_stopSignal.Set();
 }
 
 int CRasController::DialUpNetwork() {

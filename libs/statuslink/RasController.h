@@ -45,7 +45,8 @@ public:
     // Dials the entry and waits for the outcome, dispatching the thread's messages: 1 connected.
     int DialUpNetwork();
     // The same dial and wait on the controller's own thread (the owner supplies the completion
-    // event and starts the thread).
+    // event and starts the thread). DisConnect, or deleting the controller, ends the wait at once:
+    // the result is then 2.
     void* ThreadProc(void* param) override;
     // Takes one waiting message of the calling thread, if any, and dispatches it.
     void CtrlYield();
@@ -65,11 +66,15 @@ public:
 private:
     enum class Wait { kDispatch, kSleep };
     int DialAndWait(Wait wait);
+    // Sets the stop mark and wakes a wait on the controller's thread.
+    void Stop();
 
     std::unique_ptr<CRasConnection> m_pConnection;
     std::string m_strStatus;
     std::string m_strModemName;
     std::atomic<bool> m_bStop{false};
+    // Set with the stop mark: the wait on the controller's thread sleeps on it between polls.
+    plat::Event m_stopSignal{true, false};
     std::string m_strPhone;
     std::string m_strUser;
     std::string m_strPassword;

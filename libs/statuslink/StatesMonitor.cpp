@@ -115,13 +115,11 @@ void CStatesMonitor::SetSiteInfo(std::string_view siteId, std::string_view addre
 
 void CStatesMonitor::SetCenterInfo(std::string_view address, uint16_t port, int dialUp,
                                    std::string_view phoneNumber) {
-    if (m_pSender)
-        m_pSender->AddCenter(address, port, dialUp, phoneNumber);
+    m_sender.AddCenter(address, port, dialUp, phoneNumber);
 }
 
 void CStatesMonitor::ClearCenterInfo() {
-    if (m_pSender)
-        m_pSender->ClearCenters();
+    m_sender.ClearCenters();
 }
 
 void CStatesMonitor::SetEmergencyRef(const int32_t* videoLoss, const int32_t* motion, const int32_t* sensor) {
@@ -169,8 +167,5 @@ void CStatesMonitor::OnChangeState(int kind, LPARAM index) {
     m_emergency.tEventTime = static_cast<int32_t>(CurrentTime());
     WriteField(m_emergency.szComment, CUtil::GenerateEmergencyComment(kind, static_cast<int>(index) + 1));
     GetState(m_emergency.nCameraState, kStateKindCamera);
-    if (m_pSender) {
-        const CEmergencyInfo copy = m_emergency;
-        m_pSender->Push(&copy);
-    }
+    m_sender.Push(&m_emergency); // the sender queues a copy
 }

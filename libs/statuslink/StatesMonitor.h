@@ -1,10 +1,11 @@
 // The site's watcher of its own states: the recorder attaches its state sets, and every change
 // they report is broadcast to the connected stations through the status server; a change that the
-// recorder marked as an alarm becomes an emergency record for the emergency sender.
+// recorder marked as an alarm becomes an emergency record, which the monitor's own emergency
+// sender pushes to the stations given with SetCenterInfo.
 #pragma once
 
 #include "libs/statuslink/EmergencyInfo.h"
-#include "libs/statuslink/EmergencySender.h"
+#include "libs/statuslink/EmergencyManager.h"
 #include "libs/statuslink/LinkProtocol.h"
 #include "libs/statuslink/MsgWindow.h"
 
@@ -41,7 +42,7 @@ public:
     // The site's identity in the emergency records, each text cut to its field.
     void SetSiteInfo(std::string_view siteId, std::string_view address, uint16_t password,
                      std::string_view siteName, std::string_view extra);
-    // A station to alarm, handed to the emergency sender.
+    // A station to alarm, handed to the monitor's emergency sender.
     void SetCenterInfo(std::string_view address, uint16_t port, int dialUp, std::string_view phoneNumber);
     void ClearCenterInfo();
     // The alarm tables (16 entries each; entry n non-zero marks channel n+1; null clears a table);
@@ -49,11 +50,13 @@ public:
     void SetEmergencyRef(const int32_t* videoLoss, const int32_t* motion, const int32_t* sensor);
     void ClearEmergencyRef();
     int IsSetEmergency() const { return m_nEmergency; }
-    // The sender that takes the alarm records (not owned); null: alarms are built and not sent.
-    void SetEmergencySender(osprane::EmergencySender* sender) { m_pSender = sender; }
 
     osprane::LRESULT WindowProc(osprane::UINT message, osprane::WPARAM wParam,
                                 osprane::LPARAM lParam) override;
+
+protected:
+    // The monitor's emergency sender, which pushes the alarm records to the stations.
+    CEmergencyManager m_sender;
 
 private:
     void OnChangeState(int kind, osprane::LPARAM index);
@@ -66,7 +69,6 @@ private:
     CSensorStatus* m_pSensor = nullptr;
     CDizudeController* m_pServer = nullptr;
     CEmergencyInfo m_emergency{};
-    osprane::EmergencySender* m_pSender = nullptr;
     int32_t m_nEmergency = 0;
     std::array<int32_t, kStateEntries> m_sensorRef{};
     std::array<int32_t, kStateEntries> m_motionRef{};

@@ -18,51 +18,14 @@ using namespace statuslink_test;
 
 namespace {
 
-// A station that takes push connections and reads them packet by packet.
-class RawStation {
-public:
-    RawStation() { EXPECT_EQ(m_listener.Listen("127.0.0.1", 0), plat::net::kNetOk); }
-    uint16_t Port() const { return m_listener.Port(); }
-    // The next connection, keeping the test thread's messages flowing meanwhile.
-    std::unique_ptr<PushingSite> Accept(uint32_t ms = 5000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            plat::net::TcpSocket socket;
-            if (m_listener.Accept(socket, 20) == plat::net::kNetOk) {
-                auto peer = std::make_unique<PushingSite>();
-                peer->Socket() = std::move(socket);
-                return peer;
-            }
-            PumpMessages(5);
-        }
-        return nullptr;
-    }
-    void Close() { m_listener.Close(); }
-
-private:
-    plat::net::TcpListener m_listener;
-};
-
 // The site IDs pushed on a connection up to its EMG_CLOSE; "" marks a missing close.
 std::vector<std::string> ReadPushes(PushingSite& station) {
+    const Pushes pushes = ReadRecords(station);
     std::vector<std::string> ids;
-    for (int i = 0; i < 100; ++i) {
-        const std::optional<ReadPacket> packet = station.Next();
-        if (!packet) {
-            ids.push_back("");
-            break;
-        }
-        if (packet->header.byCommand == EMG_CLOSE)
-            break;
-        if (packet->header.byCommand != EMG_PUSH || packet->body.size() != sizeof(CEmergencyInfo)) {
-            ids.push_back("?");
-            continue;
-        }
-        CEmergencyInfo record;
-        std::memcpy(&record, packet->body.data(), sizeof record);
-        ids.push_back(ReadField(record.szSiteID));
-        station.Send(EMG_ACCEPTED);
-    }
+    for (const std::optional<CEmergencyInfo>& record : pushes.records)
+        ids.push_back(!record ? "?" : ReadField(record->szSiteID));
+    if (!pushes.closed)
+        ids.push_back("");
     return ids;
 }
 

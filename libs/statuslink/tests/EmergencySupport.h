@@ -1,5 +1,6 @@
 // Helpers of the emergency tests: alarm records, a client's site list, a list control that records
-// its rows, and a station end that speaks the push byte by byte.
+// its rows, and a station end that speaks the push byte by byte: the site end of one push
+// connection, a station that takes such connections, and the records a connection brought.
 #pragma once
 
 #include "libs/statuslink/EmergencyInfo.h"
@@ -9,7 +10,12 @@
 #include "libs/statuslink/SiteRecords.h"
 #include "libs/statuslink/tests/RawPeer.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,5 +127,59 @@ public:
         return packet ? packet->header.byCommand : 0;
     }
 };
+
+// A station that takes push connections and reads them packet by packet.
+class RawStation {
+public:
+    RawStation() { EXPECT_EQ(m_listener.Listen("127.0.0.1", 0), plat::net::kNetOk); }
+    uint16_t Port() const { return m_listener.Port(); }
+    // The next connection, keeping the test thread's messages flowing meanwhile.
+    std::unique_ptr<PushingSite> Accept(uint32_t ms = 5000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            plat::net::TcpSocket socket;
+            if (m_listener.Accept(socket, 20) == plat::net::kNetOk) {
+                auto peer = std::make_unique<PushingSite>();
+                peer->Socket() = std::move(socket);
+                return peer;
+            }
+            osprane::PumpMessages(5);
+        }
+        return nullptr;
+    }
+    void Close() { m_listener.Close(); }
+
+private:
+    plat::net::TcpListener m_listener;
+};
+
+// What a site pushed on one connection up to its EMG_CLOSE, each push accepted: the records (none
+// for a packet that is no push), and whether the close came.
+struct Pushes {
+    std::vector<std::optional<CEmergencyInfo>> records;
+    bool closed = false;
+};
+
+inline Pushes ReadRecords(PushingSite& station) {
+    Pushes pushes;
+    for (int i = 0; i < 100; ++i) {
+        const std::optional<osprane::ReadPacket> packet = station.Next();
+        if (!packet)
+            break;
+        if (packet->header.byCommand == osprane::EMG_CLOSE) {
+            pushes.closed = true;
+            break;
+        }
+        if (packet->header.byCommand != osprane::EMG_PUSH || packet->body.size() != sizeof(CEmergencyInfo)) {
+            pushes.records.emplace_back();
+            continue;
+        }
+        CEmergencyInfo record;
+        std::memcpy(&record, packet->body.data(), sizeof record);
+        pushes.records.emplace_back(record);
+        station.Send(osprane::EMG_ACCEPTED);
+    }
+    return pushes;
+}
 
 } // namespace statuslink_test

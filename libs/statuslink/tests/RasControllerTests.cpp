@@ -7,6 +7,7 @@
 #include "platform/dialup/PhoneBook.h"
 
 #include <set>
+#include <thread>
 
 using namespace osprane;
 using namespace statuslink_test;
@@ -220,6 +221,45 @@ TEST_F(DialStation, TheDialCanRunOnTheControllersThread) {
     EXPECT_EQ(controller.GetFarEndAddress(), "10.1.2.3");
     EXPECT_TRUE(Dialled(*modems[0], "5550000"));
     controller.DisConnect();
+}
+
+// A controller deleted while its own thread waits for a dial that hangs at the login: the wait
+// ends at once, the thread signals its completion and the delete returns, long before the dial's
+// own limit.
+TEST_F(DialStation, DeletingTheControllerEndsTheDialOnItsThread) {
+    auto& modem = AddModem({.holdLogin = &holdLogin});
+    dialup::Entry entry;
+    entry.name = CRasController::kEntryName;
+    entry.deviceType = dialup::kDeviceTypeModem;
+    entry.deviceName = modem.Device();
+    entry.localPhoneNumber = "5550000";
+    ASSERT_EQ(dialup::SetEntry(entry), dialup::kOk);
+    auto controller = std::make_unique<CRasController>();
+    plat::Event done(true, false);
+    controller->SetCompletionEvent(&done);
+    ASSERT_EQ(controller->CreateDialUpEntry(), 1);
+    ASSERT_TRUE(controller->CreateVThread());
+    ASSERT_EQ(modem.loginSeen.Wait(kLinkEndMs), plat::kWaitObject0);
+    EXPECT_EQ(controller->GetThreadResult(), 0) << "still dialling";
+
+    // The delete returns while the modem still holds the login: the dial it left is still there
+    // (a wait that never looks at the stop mark ends only with the dial, which leaves nothing).
+    plat::Event deleted(true, false);
+    size_t linksLeft = 0;
+    std::thread owner([&deleted, &linksLeft, gone = controller.release()] {
+        delete gone;
+        linksLeft = ActiveLinks();
+        deleted.Set();
+    });
+    const bool ended = deleted.Wait(kLinkEndMs) == plat::kWaitObject0;
+    owner.join();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(done.IsSet());
+    EXPECT_EQ(linksLeft, 1u);
+    // That dial is hung up by the next user of the entry.
+    CRasConnection().HangUp(CRasController::kEntryName);
+    EXPECT_EQ(ActiveLinks(), 0u);
+    holdLogin.Set();
 }
 
 TEST_F(DialStation, TheModemSearchAndTheEntryReportTheirFailures) {

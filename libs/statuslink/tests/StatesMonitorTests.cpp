@@ -5,10 +5,14 @@
 #include "libs/statuslink/RecStatus.h"
 #include "libs/statuslink/SensorStatus.h"
 #include "libs/statuslink/StatesMonitor.h"
+#include "libs/statuslink/tests/EmergencySupport.h"
 #include "libs/statuslink/tests/TestSupport.h"
+#include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,21 +20,16 @@ using namespace statuslink_test;
 
 namespace {
 
-class RecordingSender : public osprane::EmergencySender {
+// The monitor with its emergency sender in view: a station's next push waits until the sender has
+// seen the station's close of the last one.
+class SiteMonitor : public CStatesMonitor {
 public:
-    void AddCenter(std::string_view address, uint16_t port, int, std::string_view) override {
-        centers.push_back(std::string(address) + ":" + std::to_string(port));
-    }
-    void ClearCenters() override { centers.clear(); }
-    int Push(const CEmergencyInfo* record) override {
-        pushed.push_back(*record);
-        return 0;
-    }
-    std::vector<std::string> centers;
-    std::vector<CEmergencyInfo> pushed;
+    CEmergencyManager& Sender() { return m_sender; }
 };
 
+// A site whose monitor pushes its alarms to a station on the loopback.
 struct MonitorFixture : ::testing::Test {
+    testing_support::TempStation station;
     ScopedTimeZone zone{"UTC"};
     ScopedClock clock{1700000000};
     CCameraStatus cameras;
@@ -38,8 +37,8 @@ struct MonitorFixture : ::testing::Test {
     CMotionStatus motion;
     CSensorStatus sensors;
     CRecStatus rec;
-    CStatesMonitor monitor;
-    RecordingSender sender;
+    SiteMonitor monitor;
+    RawStation center;
 
     void SetUp() override {
         cameras.Create(4);
@@ -50,12 +49,37 @@ struct MonitorFixture : ::testing::Test {
         ASSERT_EQ(monitor.SetControlObject(&controls), 0);
         ASSERT_EQ(monitor.SetMotionObject(&motion), 0);
         ASSERT_EQ(monitor.SetSensorObject(&sensors), 0);
-        monitor.SetEmergencySender(&sender);
         monitor.SetSiteInfo("SITE0001", "192.168.100.200.1", 4321, "Main gate", "extra");
+        monitor.SetCenterInfo("127.0.0.1", center.Port(), 0, "");
         int32_t videoLoss[16] = {0, 0, 1}; // camera 3
         int32_t motionRef[16] = {1};       // motion 1
         int32_t sensorRef[16] = {0, 1};    // sensor 2
         monitor.SetEmergencyRef(videoLoss, motionRef, sensorRef);
+    }
+
+    // The records the next push connection to a station in the sender's place slot brought
+    // (empty when none came), once the sender has seen the connection end.
+    std::vector<CEmergencyInfo> Received(RawStation& at, int slot = 0) {
+        std::vector<CEmergencyInfo> records;
+        std::unique_ptr<PushingSite> connection = at.Accept();
+        if (!connection)
+            return records;
+        const Pushes pushes = ReadRecords(*connection);
+        EXPECT_TRUE(pushes.closed);
+        for (const std::optional<CEmergencyInfo>& record : pushes.records) {
+            EXPECT_TRUE(record.has_value()) << "a packet that is no push";
+            if (record)
+                records.push_back(*record);
+        }
+        connection.reset();
+        EXPECT_TRUE(PumpUntil([&] { return !monitor.Sender().GetClient(slot).IsConnected(); }));
+        return records;
+    }
+    static std::vector<std::string> Comments(const std::vector<CEmergencyInfo>& records) {
+        std::vector<std::string> comments;
+        for (const CEmergencyInfo& record : records)
+            comments.push_back(osprane::ReadField(record.szComment));
+        return comments;
     }
 };
 
@@ -86,13 +110,13 @@ TEST_F(MonitorFixture, StatesAsTheStationsSeeThem) {
     EXPECT_EQ(monitor.SetRecObjct(nullptr), 109);
 }
 
-TEST_F(MonitorFixture, AMarkedVideoLossPushesAnEmergencyAndOthersDoNot) {
+TEST_F(MonitorFixture, AMarkedVideoLossReachesTheStationAndOthersDoNot) {
     cameras.SetOn(0);
     cameras.SetVideoLoss(2); // camera 3: marked
     cameras.SetVideoLoss(3); // camera 4: not marked
-    PumpQuiet(20, 1000);
-    ASSERT_EQ(sender.pushed.size(), 1u);
-    const CEmergencyInfo& record = sender.pushed[0];
+    const std::vector<CEmergencyInfo> records = Received(center);
+    ASSERT_EQ(records.size(), 1u);
+    const CEmergencyInfo& record = records[0];
     EXPECT_EQ(record.nEventType, 2);
     EXPECT_EQ(record.tEventTime, 1700000000);
     EXPECT_EQ(osprane::ReadField(record.szComment), "Video loss #3.");
@@ -108,31 +132,46 @@ TEST_F(MonitorFixture, AMarkedVideoLossPushesAnEmergencyAndOthersDoNot) {
 
 TEST_F(MonitorFixture, SensorAndMotionAlarmsAreReadWhenHandled) {
     sensors.SetOn(1); // sent: handled at once
-    ASSERT_EQ(sender.pushed.size(), 1u);
-    EXPECT_EQ(osprane::ReadField(sender.pushed[0].szComment), "Sensor On #2.");
     sensors.SetOn(0); // not marked
     motion.SetOn(0);  // posted
     motion.SetOff(0); // changed back before the message is handled
-    PumpQuiet(20, 1000);
-    EXPECT_EQ(sender.pushed.size(), 1u) << "the motion is over when its message is handled";
+    EXPECT_EQ(Comments(Received(center)), std::vector<std::string>{"Sensor On #2."})
+        << "the motion is over when its message is handled";
     motion.SetOn(0);
-    PumpQuiet(20, 1000);
-    ASSERT_EQ(sender.pushed.size(), 2u);
-    EXPECT_EQ(sender.pushed[1].nEventType, 5);
-    EXPECT_EQ(osprane::ReadField(sender.pushed[1].szComment), "Motion detection #1.");
+    const std::vector<CEmergencyInfo> records = Received(center);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].nEventType, 5);
+    EXPECT_EQ(osprane::ReadField(records[0].szComment), "Motion detection #1.");
 
+    // Without alarm tables nothing is pushed: the next push the station sees is the sensor's
+    // once the tables are back.
     monitor.ClearEmergencyRef();
     EXPECT_EQ(monitor.IsSetEmergency(), 0);
     sensors.SetOff(1);
     sensors.SetOn(1);
-    EXPECT_EQ(sender.pushed.size(), 2u);
+    int32_t sensorRef[16] = {1}; // sensor 1
+    monitor.SetEmergencyRef(nullptr, nullptr, sensorRef);
+    sensors.SetOff(0);
+    sensors.SetOn(0);
+    EXPECT_EQ(Comments(Received(center)), std::vector<std::string>{"Sensor On #1."});
 }
 
-TEST_F(MonitorFixture, StationsToAlarmGoToTheSender) {
-    monitor.SetCenterInfo("10.0.0.5", 8085, 0, "");
-    monitor.SetCenterInfo("10.0.0.6", 8085, 0, "");
-    EXPECT_EQ(sender.centers, (std::vector<std::string>{"10.0.0.5:8085", "10.0.0.6:8085"}));
+TEST_F(MonitorFixture, EveryStationGivenIsAlarmedAndAClearedListStartsAgain) {
+    RawStation second;
+    monitor.SetCenterInfo("127.0.0.1", second.Port(), 0, "");
+    sensors.SetOn(1);
+    EXPECT_EQ(Comments(Received(center, 0)), std::vector<std::string>{"Sensor On #2."});
+    EXPECT_EQ(Comments(Received(second, 1)), std::vector<std::string>{"Sensor On #2."});
+
+    // After a clear the stations are given afresh: the first one given takes the first place
+    // (without the clear a third station would find no place).
+    RawStation third;
     monitor.ClearCenterInfo();
-    EXPECT_TRUE(sender.centers.empty());
+    monitor.SetCenterInfo("127.0.0.1", third.Port(), 0, "");
+    monitor.SetCenterInfo("127.0.0.1", second.Port(), 0, "");
+    sensors.SetOff(1);
+    sensors.SetOn(1);
+    EXPECT_EQ(Comments(Received(third, 0)), std::vector<std::string>{"Sensor On #2."});
+    EXPECT_EQ(Comments(Received(second, 1)), std::vector<std::string>{"Sensor On #2."});
     EXPECT_FALSE(monitor.IsEnableNetwork());
 }

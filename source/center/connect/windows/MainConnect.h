@@ -67,12 +67,14 @@ public:
         virtual void SetCameraButton(bool on, int camera) = 0;
         virtual void LatchCameraButtons(uint16_t mask) = 0;
         // The window's state: the LAN mode, the command-line connect mode, the remote setup sheet,
-        // the search layout, a connect command running, the dial-up line, an alarm's connection;
-        // read as it is at the call.
+        // the Setup command running (either sheet open, or about to open), the search layout, a
+        // connect command running, the dial-up line, an alarm's connection; read as it is at the
+        // call.
         struct State {
             bool lanMode = false;
             bool commandLineConnect = false;
             bool setupSheetOpen = false;
+            bool setupRunning = false;
             bool searchLayout = false;
             bool connecting = false;
             bool modemLineUp = false;

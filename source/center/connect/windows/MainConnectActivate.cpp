@@ -60,6 +60,12 @@ std::string Field(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));
 }
 
+// While the Setup command runs (the remote sheet or the local one open) a handed-over request
+// stays out of its way.
+bool SetupInTheWay(const CMainConnect::Window::State& now) {
+    return now.setupSheetOpen || now.setupRunning;
+}
+
 } // namespace
 
 LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
@@ -133,7 +139,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         m_window.MakeSiteCurrent(fresh);
         ShutdownCurrentSession();
         CloseSiteContext();
-        if (m_window.Now().setupSheetOpen)
+        if (SetupInTheWay(m_window.Now()))
             return;
         if (slot == g_nCurSite) {
             m_window.UpdateConnectionView();
@@ -155,7 +161,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
 void CMainConnect::CarryOutActivationRequest() {
     if (m_bLiveRequest) {
         m_bLiveRequest = 0;
-        if (m_window.Now().setupSheetOpen)
+        if (SetupInTheWay(m_window.Now()))
             return;
         if (m_window.Now().searchLayout)
             m_window.Press(Window::Button::Close);
@@ -172,7 +178,7 @@ void CMainConnect::CarryOutActivationRequest() {
         RequestedCamera requested{};
         if (!ReadRequestedCamera(requested))
             return;
-        if (requested.camera < 1 || requested.camera > 16 || m_window.Now().setupSheetOpen)
+        if (requested.camera < 1 || requested.camera > 16 || SetupInTheWay(m_window.Now()))
             return;
         if (g_bCurrentScreen)
             m_window.Press(Window::Button::CurrentScreen);
@@ -206,6 +212,9 @@ void CMainConnect::CarryOutActivationRequest() {
     }
     if (m_bSetupRequest) {
         m_bSetupRequest = 0;
+        // The Setup command runs already: a second run would open a sheet over its sheet.
+        if (m_window.Now().setupRunning)
+            return;
         if (g_bCurrentScreen)
             m_window.Press(Window::Button::CurrentScreen);
         else if (m_window.Now().searchLayout)

@@ -84,6 +84,9 @@ public:
         // not, the camera tree told to follow it.
         virtual bool IsSearchLayout() = 0;
         virtual void ShowSearchLayout() = 0;
+        // The skinned search layout's side panel (the sliding status panel with the calendar)
+        // hidden and closed, its slide stopped, without a repaint.
+        virtual void HideSidePanel() = 0;
         virtual void UpdateCameraTree() = 0;
         // The window's start has got as far as letting a search open.
         virtual bool IsSearchReady() = 0;

@@ -3,6 +3,7 @@
 // the search opens again for the new site. A site whose auto-login user lacks the search right is
 // skipped by refusing the step.
 #include "libs/playengine/VThreadPlay.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/common/ClientConfig.h"
 #include "source/center/common/windows/MainWindowIds.h"
 #include "source/center/liveview/windows/LiveViewPart.h"
@@ -23,6 +24,8 @@ namespace {
 
 // psa1's search right.
 constexpr uint16_t kPsa1Search = 0x0002;
+// The windows keep painting this long after a step before its button is enabled again.
+constexpr uint32_t kAfterStepMs = 250;
 
 std::string SlotSiteId(int slot) {
     return slot < 0 || slot >= kMaxSiteContexts ? std::string() : StoreSiteId(g_apSiteStore[slot]);
@@ -83,6 +86,8 @@ void CMainSearch::StepSearchSite(bool up) {
         if (!up || (thread && (thread->IsPlaying() || thread->IsBackPlaying())))
             OnPlayButton(IDC_PLAY_STOP);
         OnResetPicture();
+        if (m_window.IsSkinned())
+            m_window.HideSidePanel();
         EndSearchPlayback();
         RestoreLiveAfterSearch();
     }
@@ -96,6 +101,8 @@ void CMainSearch::StepSearchSite(bool up) {
     m_window.StepSite(up);
     OnSearch();
     m_parts.siteSearchStep = 0;
+    // The new site's search paints before its button takes presses again.
+    PumpMessages(kAfterStepMs);
     if (CWnd* b = m_window.Frame().GetDlgItem(own))
         b->EnableWindow(TRUE);
 }

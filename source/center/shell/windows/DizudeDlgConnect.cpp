@@ -8,6 +8,7 @@
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
 
@@ -50,6 +51,7 @@ public:
         return {m_dlg.IsLanMode(),
                 g_bCommandLineConnect != 0,
                 g_bSetupSheetOpen != 0,
+                g_bSetupCommandActive != 0,
                 m_dlg.m_bSearchLayout != 0,
                 m_dlg.m_bConnecting != 0,
                 m_dlg.m_bModemLineConnected != 0,

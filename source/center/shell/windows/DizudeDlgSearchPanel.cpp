@@ -31,12 +31,15 @@ public:
     bool IsSkinned() override { return m_dlg.IsSkinned() != FALSE; }
     bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
     void ShowSearchLayout() override {
-        m_dlg.m_bPanelOpen = 0;
-        m_dlg.m_bPanelShown = 0;
-        m_dlg.m_nPanelSlide = 0;
+        ClosedSidePanel();
         m_dlg.ShowCameraButtons(FALSE, currentsite::PresentCameraMask(),
                                 m_dlg.CameraButtonMask(CurrentSiteHandle().store));
         m_dlg.ShowSearchLayout(TRUE);
+    }
+    void HideSidePanel() override {
+        m_dlg.KillTimer(mainwnd::kSlideTimer);
+        m_dlg.ShowStatusPanel(FALSE);
+        ClosedSidePanel();
     }
     void UpdateCameraTree() override { m_dlg.PostCameraTreeUpdate(1); }
     bool IsSearchReady() override { return m_dlg.m_bSearchReady != 0; }
@@ -69,6 +72,14 @@ public:
     void StartHelp() override { shell::StartHelp(&m_dlg); }
     void TextDataSearch(int kind) override { m_dlg.LaunchTextDataSearch(kind); }
     void DownloadDatabase(int kind, CWnd* parent) override { m_dlg.RunDatabaseDownload(kind, parent); }
+
+private:
+    // The side panel's state as a closed panel's.
+    void ClosedSidePanel() {
+        m_dlg.m_bPanelOpen = 0;
+        m_dlg.m_bPanelShown = 0;
+        m_dlg.m_nPanelSlide = 0;
+    }
 };
 
 void CDizudeDlg::MakeSearch() {

@@ -104,6 +104,7 @@ public:
         searchLayout = true;
         Log("search layout");
     }
+    void HideSidePanel() override { Log("side panel hidden"); }
     void UpdateCameraTree() override { Log("camera tree"); }
     bool IsSearchReady() override { return searchReady; }
     void StepSite(bool up) override { siteSteps.push_back(up); }

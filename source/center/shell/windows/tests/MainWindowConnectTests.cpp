@@ -349,5 +349,21 @@ TEST_F(MainWindowActivationTest, ARequestThatComesWhileTheSiteConnectsIsCarriedO
     EXPECT_EQ(site.OpenControlLinks(), 1);
 }
 
+// A setup request handed over while the Setup command's local sheet is open stays out of its way:
+// the site is connected, and no remote sheet opens over the sheet shown.
+TEST_F(MainWindowActivationTest, ASetupRequestWhileSetupRunsOpensNoSecondSheet) {
+    prompter.AnswerModal(IDCANCEL, [&](CWnd&) {
+        PostRequest(Site("S1", "127.0.0.1", "Lobby"), 3, 1);
+        ASSERT_TRUE(Until([&] { return !std::filesystem::exists(HandOverFile()); }));
+        ASSERT_TRUE(Until([&] { return Connected(0); }));
+        EXPECT_EQ(prompter.ModalRuns(), 1) << "a sheet opened over the local sheet";
+    });
+    window->SendMessage(WM_COMMAND, IDC_SETUP, 0);
+    EXPECT_EQ(prompter.ModalRuns(), 1);
+    EXPECT_EQ(prompter.Pending(), 0u);
+    EXPECT_TRUE(Connected(0));
+    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1"}));
+}
+
 } // namespace
 } // namespace skin_test
