@@ -113,6 +113,8 @@ public:
     // the next job only then.
     int IsBackupProcess() const { return m_bBusy.load(); }
     int GetBackupType() const;
+    // The last flag given to Init (the AVI export's compressor choice).
+    long GetInitFlag() const { return m_nInitFlag; }
     long GetCurrentBackupStatus(std::string* title, CVTime* start, CVTime* end, std::string* source,
                                 long* estimate, long* doneMb, std::string* medium, std::string* target,
                                 long* mediumTotal, long* mediumUsed);

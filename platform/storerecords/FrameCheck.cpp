@@ -26,11 +26,13 @@ long CheckFrameBuffer(const void* bytes, size_t length, uint32_t version) {
             return VS_ERR_FRAME_SHORT;
         dataLen = plat::ReadLe32(buf + offsetof(CSIBoxIndex, dwDataLen));
         flags = plat::ReadLe32(buf + offsetof(CSIBoxIndex, dwFlags));
-        const uint8_t index = buf[offsetof(CSIBoxIndex, byBlockIndex)];
-        if (index >= VF_BLOCK_SIZE_COUNT)
-            return VS_ERR_BLOCK_INDEX;
-        if (flags & VF_FLAG_BLOCKDATA)
+        // The block-size index counts only with block data: without the flag the byte is not read.
+        if (flags & VF_FLAG_BLOCKDATA) {
+            const uint8_t index = buf[offsetof(CSIBoxIndex, byBlockIndex)];
+            if (index >= VF_BLOCK_SIZE_COUNT)
+                return VS_ERR_BLOCK_INDEX;
             block = static_cast<uint64_t>(CSIBoxIndex::BlockDataSize(index));
+        }
     } else {
         return VS_ERR_FRAME_VERSION;
     }

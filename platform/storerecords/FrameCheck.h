@@ -1,6 +1,7 @@
 // The check a receiver runs on frame bytes from a site, a file or a queue before it hands them to
-// a frame container: every length word must stay inside the bytes given, the block-size index
-// inside its table, a watermark trailer inside the video part. Nothing past length is read.
+// a frame container: every length word must stay inside the bytes given, the block-size index of a
+// frame with block data inside its table, a watermark trailer inside the video part. Nothing past
+// length is read.
 #pragma once
 
 #include <cstddef>

@@ -59,8 +59,10 @@ int CVFrame2::Destroy() {
 int CVFrame2::Create(const CSIBoxIndex* header, const BYTE* blockData, const BYTE* video, long videoLength,
                      const BYTE* audio, long audioLength) {
     Destroy();
-    if (!header || header->byBlockIndex >= VF_BLOCK_SIZE_COUNT || videoLength < 0 || audioLength < 0 ||
-        (videoLength > 0 && !video) || (audioLength > 0 && !audio))
+    // The block-size index counts only with the block-data flag; without it the byte is kept as
+    // it came and never read.
+    if (!header || ((header->dwFlags & VF_FLAG_BLOCKDATA) && header->byBlockIndex >= VF_BLOCK_SIZE_COUNT) ||
+        videoLength < 0 || audioLength < 0 || (videoLength > 0 && !video) || (audioLength > 0 && !audio))
         return VS_ERR_BAD_ARGUMENT;
     const bool withBlock = blockData && (header->dwFlags & VF_FLAG_BLOCKDATA);
     const uint64_t block = withBlock ? static_cast<uint64_t>(header->GetImgDataSize()) : 0;

@@ -24,9 +24,10 @@ public:
 
     int Destroy();
     // Builds a frame from its parts. The header's data length must count them (block data when
-    // given, 4 + video, 4 + audio); 1003 (frame left empty) when it is shorter or the block-size
-    // index lies outside its table. Without block data the header's block flag is cleared in
-    // the frame and the bytes its data length still counts stay zero. 1 on success.
+    // given, 4 + video, 4 + audio); 1003 (frame left empty) when it is shorter or, with the block
+    // flag, the block-size index lies outside its table (without the flag the index is not read).
+    // Without block data the header's block flag is cleared in the frame and the bytes its data
+    // length still counts stay zero. 1 on success.
     int Create(const CSIBoxIndex* header, const BYTE* blockData, const BYTE* video, long videoLength,
                const BYTE* audio, long audioLength);
     // A header and its data part (data-length bytes, or zeros when data is null). 1, or 1003.

@@ -36,6 +36,7 @@ LegacyLanSite::LegacyLanSite() = default;
 
 LegacyLanSite::~LegacyLanSite() {
     m_stop = true;
+    m_stopped.Set();
     m_listener.Shutdown();
     m_link.Shutdown();
     if (m_thread.joinable())
@@ -107,6 +108,8 @@ int LegacyLanSite::ConnectBack(uint16_t port) {
 }
 
 void LegacyLanSite::Handle(const ReceivedCommand& command) {
+    if (const uint32_t delay = m_delayMs.load())
+        m_stopped.Wait(delay);
     switch (command.command) {
     case 4: {
         const bool ok = !m_login.empty() && command.text.size() >= 5 &&

@@ -64,6 +64,8 @@ public:
     void SetConnectBackFrom(const std::string& address) { m_backFrom = address; }
     // Sends an event text unasked, as an acknowledgement of a code the client does not await.
     void SendEvent(const std::string& text);
+    // A slow site: each command is handled only ms after it came (or when the site stops).
+    void DelayAnswers(uint32_t ms) { m_delayMs = ms; }
     // Closes the command connection.
     void CloseLink();
 
@@ -93,6 +95,8 @@ private:
     std::vector<ReceivedCommand> m_commands;
     std::vector<UploadedFile> m_uploads;
     std::atomic<bool> m_stop{false};
+    plat::Event m_stopped{true, false};
+    std::atomic<uint32_t> m_delayMs{0};
     std::thread m_thread;
 };
 

@@ -43,6 +43,18 @@ Bytes Frame2() {
     return b;
 }
 
+// A sound second-generation frame without block data (video 20, audio 4) whose byte 54 holds index.
+Bytes Frame2WithoutBlock(uint8_t index) {
+    Bytes b(60 + 4 + 20 + 4 + 4, 0x55);
+    std::fill(b.begin(), b.begin() + 60, 0);
+    PutWord(b, kLen2, 32);
+    PutWord(b, kFlags2, VF_FLAG_AUDIO);
+    b[kBlock2] = index;
+    PutWord(b, 60, 20);
+    PutWord(b, 84, 4);
+    return b;
+}
+
 struct BadFrame {
     const char* name;
     uint32_t version;
@@ -123,11 +135,15 @@ std::vector<BadFrame> Cases() {
              return b;
          },
          VS_ERR_BLOCK_INDEX},
-        {"block-size index 255 without the block flag", VF_VERSION_2,
+        // Without block data the block-size index is not read, whatever it holds.
+        {"block-size index 12 without the block flag", VF_VERSION_2, [] { return Frame2WithoutBlock(12); },
+         VS_OK},
+        {"block-size index 255 without the block flag", VF_VERSION_2, [] { return Frame2WithoutBlock(255); },
+         VS_OK},
+        {"block-size index 255 with the block flag", VF_VERSION_2,
          [] {
-             Bytes b = Frame2();
-             PutWord(b, kFlags2, 0);
-             b[kBlock2] = 255;
+             Bytes b = Frame2WithoutBlock(255);
+             PutWord(b, kFlags2, VF_FLAG_BLOCKDATA);
              return b;
          },
          VS_ERR_BLOCK_INDEX},

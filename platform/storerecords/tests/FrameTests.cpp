@@ -113,9 +113,42 @@ TEST(VFrame2, CreateRefusesAHeaderThatDoesNotCountItsParts) {
     CVFrame2 frame;
     EXPECT_EQ(frame.Create(&h, nullptr, video.data(), 10, nullptr, 0), VS_ERR_BAD_ARGUMENT);
     EXPECT_EQ(frame.GetIndex(), nullptr);
-    h = Header2(0, 12, 10, 0);
+    // With block data the block-size index must name a row of the table.
+    h = Header2(VF_FLAG_BLOCKDATA, 12, 10, 0);
     EXPECT_EQ(frame.Create(&h, nullptr, video.data(), 10, nullptr, 0), VS_ERR_BAD_ARGUMENT);
     EXPECT_EQ(frame.Create(nullptr, nullptr, video.data(), 10, nullptr, 0), VS_ERR_BAD_ARGUMENT);
+}
+
+// Without the block-data flag byte 54 is not read: whatever it holds, the frame is built with no
+// block data, keeps the byte as it came, and passes the receivers' check, also adopted as bytes.
+TEST(VFrame2, WithoutTheBlockFlagTheBlockSizeIndexIsNotRead) {
+    const Bytes block = Pattern(1200, 40);
+    const Bytes video = Pattern(12, 1);
+    const Bytes audio = Pattern(4, 90);
+    for (const uint8_t index :
+         {uint8_t{0}, uint8_t{3}, uint8_t{11}, uint8_t{12}, uint8_t{200}, uint8_t{255}}) {
+        SCOPED_TRACE(static_cast<int>(index));
+        const CSIBoxIndex h = Header2(0, index, 12, 4);
+        CVFrame2 frame;
+        ASSERT_EQ(frame.Create(&h, block.data(), video.data(), 12, audio.data(), 4), 1);
+        EXPECT_EQ(frame.GetIndex()->byBlockIndex, index);
+        BYTE* p = nullptr;
+        long n = -1;
+        frame.GetImgData(&p, &n);
+        EXPECT_EQ(n, 0);
+        BYTE* buffer = nullptr;
+        long length = 0;
+        frame.GetBuffer(&buffer, &length);
+        ASSERT_EQ(length, 60 + 4 + 12 + 4 + 4);
+        EXPECT_EQ(CheckFrameBuffer(buffer, static_cast<size_t>(length), VF_VERSION_2), VS_OK);
+
+        CVFrame2 adopted;
+        ASSERT_EQ(adopted.Create(buffer, length, 1), 1);
+        adopted.GetVideoBuffer(&p, &n);
+        EXPECT_EQ(Bytes(p, p + n), video);
+        adopted.GetAudioBuffer(&p, &n);
+        EXPECT_EQ(Bytes(p, p + n), audio);
+    }
 }
 
 TEST(VFrame2, WatermarkTrailerIsLeftOutOfTheVideoLength) {

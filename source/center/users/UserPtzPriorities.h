@@ -1,15 +1,16 @@
 // The PTZ priorities of a site's users as the users page keeps them: the site folder's PTZUser.dat,
 // an INI store with one section per user (named by the user) and its key "priority". The page
-// works through this small interface, so that the PTZ tools' own list can stand behind it.
+// works through this small interface. The list behind it is the PTZ tools' own (center_ptz makes
+// it), so that the page shows what every camera-control request sends.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 class IUserPtzPriorities {
 public:
+    // A user the list does not hold yet: the priority of the PTZ tools' new entry.
     static constexpr int kDefaultPriority = 30;
 
     virtual ~IUserPtzPriorities() = default;
@@ -23,5 +24,5 @@ public:
     virtual bool Save(const std::string& siteFolder) = 0;
 };
 
-// The list kept in PTZUser.dat through the INI store.
+// The PTZ tools' list of PTZUser.dat (defined with them, in center_ptz).
 std::unique_ptr<IUserPtzPriorities> MakeFilePtzPriorities();

@@ -93,6 +93,11 @@ void CMainLiveCalls::DisplaySetSmoothSharp(int level) {
         display->SetSmoothSharp(level);
 }
 
+void CMainLiveCalls::DisplaySetBrightnessLevel(int value) {
+    if (CVideoDisplayDlg* display = DisplayWindow(*m_live))
+        display->SetBrightnessLevel(value);
+}
+
 CSize CMainLiveCalls::DisplayCellImageSize(int cell) {
     CVideoDisplayDlg* display = DisplayWindow(*m_live);
     return display ? CSize(display->GetPictureSize(cell)) : CSize(0, 0);

@@ -28,6 +28,8 @@ public:
     // The popup frame's selected cell; -1 without a frame.
     virtual int PopupFrameSelectedCell() = 0;
     virtual void DisplaySetSmoothSharp(int level) = 0;
+    // The display window's brightness as its spinner value (100 neutral).
+    virtual void DisplaySetBrightnessLevel(int value) = 0;
     virtual CSize DisplayCellImageSize(int cell) = 0;
     virtual void PopupFrameSetCellAdjustLevel(int cell, int level) = 0;
     virtual CSize PopupFrameCellImageSize(int cell) = 0;
@@ -69,6 +71,7 @@ public:
     // The display window and the popup frame as the search layout's sliders reach them; without
     // the one of the mode nothing happens and no picture has a size.
     virtual void DisplaySetSmoothSharp(int level) override;
+    virtual void DisplaySetBrightnessLevel(int value) override;
     virtual CSize DisplayCellImageSize(int cell) override;
     virtual void PopupFrameSetCellAdjustLevel(int cell, int level) override;
     virtual CSize PopupFrameCellImageSize(int cell) override;

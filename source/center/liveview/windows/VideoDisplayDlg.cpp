@@ -1096,6 +1096,10 @@ int CVideoDisplayDlg::GetBrightnessLevel() const {
     std::lock_guard lock(m_lock);
     return m_brightnessLevel;
 }
+int CVideoDisplayDlg::GetSmoothSharpLevel() const {
+    std::lock_guard lock(m_lock);
+    return m_smoothSharpLevel;
+}
 std::string CVideoDisplayDlg::GetCaption(int cell) const {
     std::lock_guard lock(m_lock);
     return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].caption : std::string();

@@ -181,6 +181,7 @@ public:
     CRect GetDisplayRect() const;
     RECT GetSourceRect() const;
     int GetBrightnessLevel() const;
+    int GetSmoothSharpLevel() const;
     std::string GetCaption(int cell) const;
     std::string GetTimeLine(int cell) const;
     std::string GetPtzText(int cell) const;

@@ -202,7 +202,8 @@ bool TilePicturePart(const TilePlacement& tile, int width, int height, const REC
             den = 2;
             if (tile.shift >= 0) {
                 offset = tile.shift / 2;
-                last = groups(0, width - (cut360 ? 20 : 0));
+                // A width that is a multiple of 360 loses its right-hand 40 columns before halving.
+                last = groups(0, width - (cut360 ? 40 : 0));
             } else {
                 first = -tile.shift;
                 last = first + groups(first, width + 2 * tile.shift);

@@ -57,9 +57,9 @@ struct TilePlacement {
 // Full scale: a picture narrower than 192 pixels (or in an enlarged tile, up to 384) is doubled
 // in both directions; one up to 384 (or any, keeping the width) is taken as it is, shifted, less
 // the right-hand 20 (40 above 384) columns of a width that is a multiple of 360; a wider one at
-// half width. Otherwise an enlarged tile takes it as it is and the others at half size. The
-// tile's column and row counts follow from whole pixel pairs (groups of four for the halved and
-// doubled forms).
+// half width, less the same 40 columns first. Otherwise an enlarged tile takes it as it is and
+// the others at half size. The tile's column and row counts follow from whole pixel pairs (groups
+// of four for the halved and doubled forms).
 // The part of a width x height picture that a view of `source` (plane pixels) scaled into `cell`
 // shows, in picture pixels starting on a pixel pair, and where in the cell it goes (the rest of
 // the cell shows no picture). False when no part of the picture shows.

@@ -68,8 +68,9 @@ void CMainSearch::ResetPictureZoom() {
     m_nPictureZoom = 100;
     const CRect repaint = VideoAreaRepaint(area);
     m_window.Frame().InvalidateRect(&repaint, FALSE);
+    // The picture's brightness goes back to neutral; its smooth/sharp level stays as set.
     if (m_window.EnlargedPlaybackCell() != -1 && m_parts.live.Viewers().GetDisplay())
-        m_window.LiveCalls().DisplaySetSmoothSharp(100);
+        m_window.LiveCalls().DisplaySetBrightnessLevel(100);
 }
 
 void CMainSearch::FitPictureToVideoArea() {

@@ -146,6 +146,7 @@ bool CCommLAN::SendCommand(uint16_t command, uint16_t param, const std::string& 
 
 bool CCommLAN::ReadAck() {
     m_strAckBody.clear();
+    m_bAckUnread = true;
     uint8_t header[sizeof(tagLAN_ACK_HEADER)];
     if (!m_link.ReadExact(header, sizeof header, m_timeouts.ackRead))
         return false;
@@ -153,6 +154,7 @@ bool CCommLAN::ReadAck() {
     std::string body(m_ackHeader.wLength, '\0');
     if (!m_link.ReadExact(body.data(), body.size(), m_timeouts.ackRead))
         return false;
+    m_bAckUnread = false;
     if (body.size() > legacy::kMaxAckBody)
         body.resize(legacy::kMaxAckBody);
     m_strAckBody = body;
@@ -189,15 +191,13 @@ bool CCommLAN::ReadAck() {
 }
 
 bool CCommLAN::WaitAck(uint16_t code) {
-    // Events may come before the answer; a bounded number of them is taken on the way.
+    // Events may come before the answer; a bounded number of them is taken on the way. A read
+    // that times out or breaks ends the request: it is not read again.
     for (int i = 0; i < 16; ++i) {
-        if (!ReadAck()) {
-            if (!m_link.IsConnected())
-                return false;
-            continue;
-        }
-        if (m_ackHeader.wCode == code)
+        if (ReadAck() && m_ackHeader.wCode == code)
             return true;
+        if (m_bAckUnread)
+            return false;
     }
     return false;
 }

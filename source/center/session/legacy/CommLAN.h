@@ -157,6 +157,8 @@ private:
     uint16_t m_wLastPort = kLastDataPort;
     uint16_t m_wDataPort = kStartDataPort;
     std::string m_strAckBody;
+    // The last acknowledgement could not be read whole (time-out, closed link, read error).
+    bool m_bAckUnread = false;
     int m_nAcceptFailures = 0;
     int m_nScreenErrors = 0;
     uint16_t m_wScreenMask = 0;

@@ -342,13 +342,14 @@ BOOL CSetupPasswordNew::OnInitDialog() {
     // A store without the site's users would replace them all at the first upload.
     m_bRefuseEdits = !loaded || !expiryLoaded;
 
+    // The priorities before the first user is shown, who is shown his.
+    if (m_ctx.oemType != kOem202 && session)
+        m_ptz->Load(session->GetSiteFolder());
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
     LoadUserIcon();
     RefreshUserList();
     if (m_store.GetCount() > 0)
         ShowStoredUser(StoredNameOf(m_list.GetItemText(0, 0)));
-    if (m_ctx.oemType != kOem202 && session)
-        m_ptz->Load(session->GetSiteFolder());
     if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_PTZ_SLIDER))) {
         slider->SetRange(1, 30);
         slider->SetTicFreq(5);

@@ -482,3 +482,29 @@ TEST_F(MainSearchTest, PlayTakesBackTheZoomedCellsAdjustment) {
 }
 
 } // namespace search_test
+
+namespace search_test {
+
+// Resetting the zoom centres the picture at actual size and takes the zoomed playback cell's
+// brightness back to neutral; the smooth/sharp level the slider set stays. Without a zoomed cell
+// the display window is left alone.
+TEST_F(MainSearchTest, ResettingTheZoomTakesTheBrightnessBackAndKeepsTheSmoothSharpLevel) {
+    ASSERT_NE(OpenPanel(), nullptr);
+    CVideoDisplayDlg* display = Display();
+    ASSERT_NE(display, nullptr);
+    const struct {
+        int enlargedCell;
+        int brightness; // the display window's level afterwards
+    } cases[] = {{-1, 2}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.enlargedCell);
+        display->SetBrightnessLevel(110);
+        display->SetSmoothSharp(90);
+        window->enlargedCell = c.enlargedCell;
+        search->ResetPictureZoom();
+        EXPECT_EQ(display->GetBrightnessLevel(), c.brightness);
+        EXPECT_EQ(display->GetSmoothSharpLevel(), -2);
+    }
+}
+
+} // namespace search_test

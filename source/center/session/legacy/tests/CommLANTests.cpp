@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -265,6 +266,37 @@ TEST_F(CommLANTest, AnAlarmEventMakesTheSiteFoldersOnlyForAPlainCode) {
             site.handled.Wait(1000);
     }
     EXPECT_EQ(answers, 4);
+}
+
+// A site that answers only after the acknowledgement's read has timed out: the request fails at
+// that time-out, once, and the link stays up; the late answer is not waited for.
+TEST(CommLANSlowSite, ARequestFailsAtItsFirstReadTimeOut) {
+    constexpr uint32_t kAckReadMs = 500;
+    const struct {
+        const char* request;
+        std::function<bool(CCommLAN&)> ask;
+    } requests[] = {
+        {"version", [](CCommLAN& link) { return link.GetVersion() != 0; }},
+        {"site information", [](CCommLAN& link) { return !link.GetSiteInfo().empty(); }},
+        {"control status", [](CCommLAN& link) { return link.AskControlStatus(); }},
+        {"PTZ status", [](CCommLAN& link) { return link.AskPtzStatus(2); }},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.request);
+        testing_support::TempStation station;
+        LegacyLanSite site;
+        ASSERT_TRUE(site.Start());
+        // The answer comes ten time-outs after the command.
+        site.DelayAnswers(10 * kAckReadMs);
+        CCommLAN link;
+        link.SetFolders(station.Root() / "Dizude", station.Root() / "Ram");
+        CCommLAN::Timeouts timeouts;
+        timeouts.ackRead = kAckReadMs;
+        link.SetTimeouts(timeouts);
+        ASSERT_TRUE(link.Connect(site.Port(), "127.0.0.1"));
+        EXPECT_FALSE(r.ask(link));
+        EXPECT_TRUE(link.IsConnected());
+    }
 }
 
 TEST_F(CommLANTest, TheSiteClosingTheLinkIsReported) {

@@ -10,6 +10,7 @@
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/PropertySheet.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/tools/ptz/PtzUserPriority.h"
 #include "source/center/users/windows/tests/UsersUiFixture.h"
 #include "testing/ui/Input.h"
 
@@ -246,6 +247,38 @@ TEST_F(UsersPageTest, ANewUserIsStoredInLowerCaseAndUploadedWithItsValidityAndPr
     CIniStore ptz((siteFiles / "PTZUser.dat").string());
     ASSERT_TRUE(ptz.ReadFile());
     EXPECT_EQ(ptz.GetValueInt("newguy", "priority"), 30);
+}
+
+// The page shows each user the priority that the camera-control requests send for him: the PTZ
+// tools' look-up of PTZUser.dat, a section without its key included. A user the file does not name
+// is shown the priority of a new entry.
+TEST_F(UsersPageTest, EachUserIsShownThePriorityHisCameraRequestsSend) {
+    SiteUsers();
+    Start();
+    // PTZUser.dat as the connect left it in the site folder.
+    CIniStore file((siteFolder / "PTZUser.dat").string());
+    file.SetValueInt("admin", "priority", 12, true);
+    file.SetValue("guard", "level", "7", true); // a section without "priority"
+    ASSERT_TRUE(file.WriteFile());
+    const struct {
+        const char* name;
+        bool inFile;
+        int shown;
+    } users[] = {{"admin", true, 12}, {"guard", true, 0}, {"chief", false, 30}};
+    RunPage([&](CSetupPasswordNew& page) {
+        // The page opens on its first user.
+        EXPECT_EQ(page.GetDlgItemText(CSetupPasswordNew::IDC_USER_NAME), "admin");
+        EXPECT_EQ(page.GetDlgItemText(CSetupPasswordNew::IDC_PTZ_VALUE), "12");
+        for (const auto& user : users) {
+            SCOPED_TRACE(user.name);
+            ClickRow(page, RowOf(page, user.name));
+            ASSERT_EQ(page.GetDlgItemText(CSetupPasswordNew::IDC_USER_NAME), user.name);
+            EXPECT_EQ(page.GetDlgItemText(CSetupPasswordNew::IDC_PTZ_VALUE), std::to_string(user.shown));
+            if (user.inFile) {
+                EXPECT_EQ(GetPtzUserPriority(session.GetSiteFolder(), user.name), user.shown);
+            }
+        }
+    });
 }
 
 TEST_F(UsersPageTest, AChangedUserKeepsHisPasswordAndMovesToTheEnd) {

@@ -536,5 +536,67 @@ TEST_F(MainWindowPtzTest, PatternPresetsRoundTrip) {
     EXPECT_EQ(ptz->m_PtzPanel.PatternTables().GetMask(0, 8), 0);
 }
 
+// A report goes to the site whose ID it carries, whichever camera the view shows: the same camera
+// of another connected site changes that site's tables, not the view nor the shown site's tables.
+TEST_F(MainWindowPtzTest, APatternReportIsKeptForTheSiteThatSentIt) {
+    CSiteSetupStore other;
+    other.m_pSiteInfo = std::make_unique<CSiteInfo>();
+    std::memset(other.m_pSiteInfo.get(), 0, sizeof(CSiteInfo));
+    std::strcpy(other.m_pSiteInfo->szSiteID, "SITEB");
+    contexts.SetStore(1, &other).SetTop(1);
+    // The slot lets go of the store before the store goes.
+    struct Release {
+        session_test::ScopedSiteContexts& contexts;
+        ~Release() { contexts.SetStore(1, nullptr).SetTop(0); }
+    } release{contexts};
+    OpenPanel();
+    auto* combo = static_cast<CCheckComboBox*>(ptz->GetDlgItem(IDC_PATTERN_COMBO));
+    ASSERT_NE(combo, nullptr);
+    ptz->PtzButtons().FillPatternPresets();
+    ASSERT_EQ(combo->GetCount(), 10);
+
+    struct Report {
+        const char* siteId;
+        int32_t mask;
+        uint8_t state;
+        int slot;        // where it is kept, -1: nowhere
+        int32_t shown;   // the view's checks afterwards
+        bool shownLatch; // and its button
+    };
+    const Report reports[] = {
+        {"SITEA", 0x3, 1, 0, 0x3, true},    // the shown site: the view follows
+        {"SITEB", 0x300, 1, 1, 0x3, true},  // another site, the same camera: its tables only
+        {"SITEB", 0x0C, 0, 1, 0x3, true},   // and again
+        {"SITEC", 0x1F, 1, -1, 0x3, true},  // a site not connected: dropped
+        {"SITEA", 0x20, 0, 0, 0x20, false}, // the shown site once more
+    };
+    int32_t kept[2] = {0, 0};
+    uint8_t on[2] = {0, 0};
+    for (const Report& r : reports) {
+        SCOPED_TRACE(std::string(r.siteId) + " " + std::to_string(r.mask));
+        std::vector<uint8_t> record(40, 0);
+        std::memcpy(record.data(), &kCamera, 4);
+        std::memcpy(record.data() + 4, &r.mask, 4);
+        record[8] = r.state;
+        std::memcpy(record.data() + 9, r.siteId, std::strlen(r.siteId));
+        const int before = ptz->handled[WM_SITE_FILE_NOTICE];
+        site.SendToAll(SVC_FILE_NOTICE, {}, record);
+        ASSERT_TRUE(ptz->WaitHandled(WM_SITE_FILE_NOTICE, before + 1));
+        if (r.slot >= 0) {
+            kept[r.slot] = r.mask;
+            on[r.slot] = r.state;
+        }
+        for (int slot = 0; slot < 2; ++slot) {
+            EXPECT_EQ(ptz->m_PtzPanel.PatternTables().GetMask(slot, kCamera), kept[slot]) << slot;
+            EXPECT_EQ(ptz->m_PtzPanel.PatternTables().GetState(slot, kCamera), on[slot]) << slot;
+        }
+        int32_t checks = 0;
+        for (int i = 0; i < 10; ++i)
+            checks |= combo->GetCheck(i) ? 1 << i : 0;
+        EXPECT_EQ(checks, r.shown);
+        EXPECT_EQ(Latched(IDC_PATTERN_PRESET), r.shownLatch);
+    }
+}
+
 } // namespace
 } // namespace skin_test

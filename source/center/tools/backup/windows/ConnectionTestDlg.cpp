@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -26,6 +27,14 @@ constexpr int IDC_PORT_LABEL = 1137;
 constexpr int IDC_ADDRESS_LABEL = 3182;
 constexpr int IDC_STATUS_LABEL = 3183;
 constexpr int IDC_DRIVE_PATH_LABEL = 3185;
+
+// The test takes AVI and codec requests to servers from this version text on (compared byte by
+// byte), one step above what the transfer library itself sends them to.
+constexpr std::string_view kAviServerVersion = "1.003";
+
+bool ServerTakesAvi(const std::string& version) {
+    return std::string_view(version) >= kAviServerVersion;
+}
 
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 constexpr DWORD kReadOnly = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
@@ -247,7 +256,7 @@ void CConnectionTestDlg::Handle(const TRANSFER_REPORT& report) {
             tagVFT_SERVER_INFO info{};
             std::memcpy(&info, report.data.data(), std::min(report.data.size(), sizeof info));
             m_strServerVersion.assign(info.version, strnlen(info.version, sizeof info.version));
-            if (m_nAviCheck && !ft::VersionAllowsAvi(m_strServerVersion)) {
+            if (m_nAviCheck && !ServerTakesAvi(m_strServerVersion)) {
                 SetStatus(IDS_NO_AVI);
                 Send(VFTMSG_DISCONNECT);
             } else {
@@ -270,7 +279,7 @@ void CConnectionTestDlg::Handle(const TRANSFER_REPORT& report) {
     switch (report.id) {
     case VFTMSG_DRIVE_LIST_REPLY:
         FillDriveList(report.data);
-        Send(ft::VersionAllowsAvi(m_strServerVersion) ? VFTMSG_CODEC_LIST : VFTMSG_DISCONNECT);
+        Send(ServerTakesAvi(m_strServerVersion) ? VFTMSG_CODEC_LIST : VFTMSG_DISCONNECT);
         break;
     case VFTMSG_CODEC_LIST_REPLY: {
         // A header of six integers (the second the count), then 260-byte entries; the count is

@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/LanguageName.h"
 #include "source/center/look/ProductTitle.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/playback/PlaybackPart.h"
@@ -60,6 +61,12 @@ constexpr int kCameras = 16;
 constexpr uint32_t WM_BACKUP_STATE_QUERY = 10024;
 constexpr size_t kHwNameOffset = 16;
 constexpr size_t kHwNameSize = 14;
+
+// The compressor flag a local backup's AVI export gets under the string table of the language
+// named: 0 for "Chinese" and "Taiwanese", 1 for every other.
+long LocalCompressorFlag(const std::string& language) {
+    return language == "Chinese" || language == "Taiwanese" ? 0 : 1;
+}
 
 } // namespace
 
@@ -263,13 +270,23 @@ void CMainBackup::StartLocal(const BACKUP_SCHEDULE3& schedule, int type) {
     CVThreadPlay* thread = m_playback.Thread();
     if (!thread)
         return;
+    // A store that answers no recorded range has nothing to back up.
+    CVTime first, last;
+    long boxes = 0, frames = 0;
+    if (thread->GetTimeZone(first, last, &boxes, &frames) != 0) {
+        const std::string caption = ProductTitle();
+        ::MessageBox(m_window.Owner()->m_hWnd, LoadResString(IDS_NOTHING_TO_BACK_UP), caption.c_str(),
+                     MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        return;
+    }
     Work& work = GetWork();
     const tagPLAYDATAINFO* data = thread->GetCurrentPlayDataInfo();
     const auto* source = reinterpret_cast<const tagPLAYSOURCEINFO*>(data->bySource);
     const std::string folder(source->szFolder, strnlen(source->szFolder, sizeof source->szFolder));
     work.thread.SetMonitorHandle(&work.poster);
     work.thread.Init(&work.poster, nullptr, nullptr, nullptr, folder.c_str(), &source->siteSuid,
-                     static_cast<long>(data->dwLast), thread->GetVSiteInformation(), 0);
+                     static_cast<long>(data->dwLast), thread->GetVSiteInformation(),
+                     LocalCompressorFlag(g_strLanguage));
     BACKUP_SCHEDULE3 job = schedule;
     job.guidSite = source->siteSuid;
     job.lDataKind = static_cast<int32_t>(data->dwLast);

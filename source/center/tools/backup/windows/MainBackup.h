@@ -32,6 +32,8 @@ public:
     static constexpr UINT WM_BACKUP_DISC_KEPT = 8731;
     // Where the site backup's two lines are painted in the top bar.
     static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
+    // Said when the played recording holds nothing to back up.
+    static constexpr uint32_t IDS_NOTHING_TO_BACK_UP = 27560;
 
     // What the backups need of the main window, all on the window's thread.
     class Window : public CMainWindowCalls {
@@ -68,6 +70,7 @@ public:
     // The immediate backup dialog of the Save command, and the local backup of played data it
     // hands on to the backup thread.
     std::unique_ptr<CBackupDialogLink> MakeDialog();
+    // Starts nothing, and says so, when the played store answers no recorded range.
     void StartLocal(const BACKUP_SCHEDULE3& schedule, int type);
     // Asks the station's backup server to report its running backups; false when none listens.
     static bool IsServerRunning();

@@ -2,6 +2,7 @@
 #include "source/center/tools/ptz/PtzPanelState.h"
 #include "source/center/tools/ptz/PtzReceiverName.h"
 #include "source/center/tools/ptz/PtzUserPriority.h"
+#include "source/center/users/UserPtzPriorities.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -118,6 +120,50 @@ TEST_F(PtzUserPriorities, SaveAndLoadKeepNamesPrioritiesAndOrder) {
     ClearPtzUserPriorities(list);
     EXPECT_EQ(GetPtzUserPriority(Folder(), "zed"), 0);
     EXPECT_EQ(GetPtzUserPriority(Folder(), "admin"), 45);
+}
+
+// The users page's list is this one: each user it holds has the priority his requests send, a
+// section without the key included, and what it saves the look-up reads.
+TEST_F(PtzUserPriorities, TheUsersPagesListAnswersAsTheLookUp) {
+    WriteUsers({{"Admin", "7"}, {"guard", "12abc"}, {"night", ""}});
+    {
+        CIniStore ini;
+        ini.SetPath(Folder() + kPtzUserFile);
+        ASSERT_TRUE(ini.ReadFile());
+        ini.SetValue("porter", "level", "5", true); // a section without "priority"
+        ASSERT_TRUE(ini.WriteFile());
+    }
+    const auto page = MakeFilePtzPriorities();
+    page->Load(Folder());
+    const struct {
+        const char* user;
+        std::optional<int> held;
+    } cases[] = {
+        {"admin", 7}, {"ADMIN", 7}, {"guard", 12}, {"night", 0}, {"porter", 0}, {"visitor", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(page->Find(c.user), c.held);
+        if (c.held) {
+            EXPECT_EQ(*c.held, GetPtzUserPriority(Folder(), c.user));
+        }
+    }
+
+    // Changed, added and removed, then saved: the requests send what the page shows.
+    page->Set("Guard", 20);
+    page->Set("visitor", IUserPtzPriorities::kDefaultPriority);
+    page->Remove("night");
+    ASSERT_TRUE(page->Save(Folder()));
+    const struct {
+        const char* user;
+        int32_t sent;
+    } saved[] = {{"admin", 7}, {"guard", 20}, {"visitor", 30}, {"night", 0}, {"porter", 0}};
+    for (const auto& c : saved)
+        EXPECT_EQ(GetPtzUserPriority(Folder(), c.user), c.sent) << c.user;
+    const auto again = MakeFilePtzPriorities();
+    again->Load(Folder());
+    EXPECT_EQ(again->Find("night"), std::nullopt);
+    EXPECT_EQ(again->Find("visitor"), 30);
 }
 
 TEST_F(PtzUserPriorities, ASaveThatCannotWriteAnswersFalse) {

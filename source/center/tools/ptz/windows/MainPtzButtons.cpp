@@ -333,24 +333,24 @@ void CMainPtzButtons::OnPatternState(const uint8_t* bytes, size_t length) {
     PTZ_PATTERN_REPORT report;
     if (!ParsePatternRecord(bytes, length, report))
         return;
-    if (m_window.IsPtzPanelOpen() && report.camera == CameraNumber()) {
-        LatchButton(IDC_PATTERN_PRESET, report.state != 0);
-        CCheckComboBox& combo = m_window.PresetCombo();
-        if (combo.m_hWnd)
-            for (int i = 0; i < kPtzPatternPresets && i < combo.GetCount(); ++i)
-                combo.SetCheck(i, (report.mask >> i) & 1);
-        const int slot = m_window.CurrentSite().slot;
-        m_panel.PatternTables().SetMask(slot, report.camera, report.mask);
-        m_panel.PatternTables().SetState(slot, report.camera, report.state);
-        return;
-    }
-    // Another camera, or a site not shown: the slot whose site ID is the record's.
-    for (int slot = 0; slot < kPtzPatternSlots; ++slot) {
+    // The report belongs to the site whose ID it carries; one of a site not connected is dropped.
+    int slot = 0;
+    while (slot < kPtzPatternSlots) {
         const CSiteSetupStore* store = g_apSiteStore[slot];
-        if (!store || !store->m_pSiteInfo || StoreSiteId(store) != report.siteId)
-            continue;
-        m_panel.PatternTables().SetMask(slot, report.camera, report.mask);
-        m_panel.PatternTables().SetState(slot, report.camera, report.state);
-        return;
+        if (store && store->m_pSiteInfo && StoreSiteId(store) == report.siteId)
+            break;
+        ++slot;
     }
+    if (slot == kPtzPatternSlots)
+        return;
+    m_panel.PatternTables().SetMask(slot, report.camera, report.mask);
+    m_panel.PatternTables().SetState(slot, report.camera, report.state);
+    // The view shows it at once when it shows that site's camera.
+    if (slot != m_window.CurrentSite().slot || !m_window.IsPtzPanelOpen() || report.camera != CameraNumber())
+        return;
+    LatchButton(IDC_PATTERN_PRESET, report.state != 0);
+    CCheckComboBox& combo = m_window.PresetCombo();
+    if (combo.m_hWnd)
+        for (int i = 0; i < kPtzPatternPresets && i < combo.GetCount(); ++i)
+            combo.SetCheck(i, (report.mask >> i) & 1);
 }

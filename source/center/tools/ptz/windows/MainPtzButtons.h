@@ -92,6 +92,8 @@ public:
     BOOL FillPatternPresets();
     void OnPatternPresetSelChange();
     void OnPatternPresetButton();
+    // A site's report of a tour: kept for the site whose ID it carries, and shown at once when the
+    // view shows that camera of that site.
     void OnPatternState(const uint8_t* record, size_t length);
     // The panel's camera number 1..16 (0: none).
     int CameraNumber() const;

@@ -132,8 +132,9 @@ TEST_F(ConnectionTestDlgTest, AServerThatNeverAnswersFailsAfterThirtySeconds) {
     EXPECT_EQ(dlg.GetSelectedDrive(), "");
 }
 
-// A server of our own making: answers the login with a version and the drive list with the given
-// frame, then holds the connection until the test ends.
+// A server of our own making: answers the login with a version and the first request (the drive
+// list's) with the given frame, counts the requests after it, and holds the connection until the
+// test ends.
 class FakeServer {
 public:
     FakeServer(std::string version, ft::Bytes driveList) {
@@ -159,10 +160,9 @@ public:
                 const int n = link.Receive(buffer, sizeof buffer, 100);
                 if (n == 0 || (n < 0 && n != plat::net::kNetTimeout))
                     return;
-                if (n > 0) {
-                    ++m_requests;
+                // The first request is the drive list's; the rest are only counted.
+                if (n > 0 && m_requests++ == 0)
                     sender.Send(driveList);
-                }
             }
         });
     }
@@ -180,16 +180,35 @@ private:
     std::thread m_thread;
 };
 
+// With the AVI check a server must say "1.003" or later (its text compared byte by byte): an
+// older one is said and left; one that passes lists its drives and, after them, is asked its codecs.
 TEST_F(ConnectionTestDlgTest, AServerTooOldForAviIsSaidAndLeft) {
-    FakeServer fake("1.002", ft::EncodeDriveList({}));
-    UsePort(fake.Port());
-    CConnectionTestDlg dlg;
-    Run(dlg, "pw1", 1, [&](CConnectionTestDlg& d) {
-        ASSERT_TRUE(Until([&] { return Status(d) != "Connecting..."; }));
-        EXPECT_EQ(Status(d), "Can not support Dizude AVI Backup");
-        EXPECT_EQ(Drives(d), 0);
-        testing_ui::ClickControl(d, CConnectionTestDlg::IDC_CLOSE);
-    });
+    const ft::FT_DRIVE drives[1] = {{2, 3, {}}};
+    const struct {
+        const char* version;
+        bool avi;
+    } cases[] = {
+        {"1.002", false}, {"1.002a", false}, {"1.0021", false}, {"1.00", false},
+        {"0.999", false}, {"1.003", true},   {"1.0031", true},  {"1.008", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        FakeServer fake(c.version, ft::EncodeDriveList(drives));
+        UsePort(fake.Port());
+        CConnectionTestDlg dlg;
+        Run(dlg, "pw1", 1, [&](CConnectionTestDlg& d) {
+            ASSERT_TRUE(Until([&] { return Status(d) != "Connecting..."; }));
+            if (!c.avi) {
+                EXPECT_EQ(Status(d), "Can not support Dizude AVI Backup");
+                EXPECT_EQ(Drives(d), 0);
+            } else {
+                EXPECT_EQ(Status(d), "Connection Success");
+                // The drive list, then the codec request.
+                EXPECT_TRUE(Until([&] { return Drives(d) == 1 && fake.Requests() >= 2; }));
+            }
+            testing_ui::ClickControl(d, CConnectionTestDlg::IDC_CLOSE);
+        });
+    }
 }
 
 TEST_F(ConnectionTestDlgTest, AHostileDriveCountReadsOnlyTheDrivesThatCame) {
