@@ -94,9 +94,8 @@ public:
     void RunSessionCall(const std::function<void()>& call) override { m_window.RunPumping(call); }
     std::array<std::string, 16> CameraNames() override { return m_backup.PlayedCameraNames(); }
     std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_window.MakeBackupDialog(); }
-    bool CheckFreeSpace(char drive, uint64_t bytes) override {
-        const auto space = plat::GetDriveSpace(drive);
-        return space && space->freeBytes >= bytes;
+    bool CheckFreeSpace(char drive, const std::filesystem::path& file) override {
+        return m_window.CheckFreeSpace(drive, file);
     }
     void EnablePanels(bool enable) override { m_window.EnablePanels(enable); }
     bool RunsFromCd() override { return m_window.IsRunFromCd(); }

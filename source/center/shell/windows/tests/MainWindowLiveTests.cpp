@@ -1256,6 +1256,59 @@ TEST_F(MainWindowLiveTest, SaveWritesTheSelectedCellsPictureToTheChosenDrive) {
     EXPECT_NEAR(static_cast<uint8_t>(bytes[middle]), want.b, 24);
 }
 
+// Save to a drive that cannot take the still: the window's free-space check says why in its box,
+// titled with the product, nothing is written to the drive and the temporary still is gone.
+TEST_F(MainWindowLiveTest, SaveToADriveWithoutRoomSaysWhyAndWritesNothing) {
+    const std::filesystem::path drive = station.Root() / "drive-e";
+    std::filesystem::create_directories(drive);
+    ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    int offered = 0;
+    window->backupDialog = [&] { return std::make_unique<StillOnDriveE>(offered); };
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+    struct Case {
+        const char* what;
+        std::optional<plat::DriveSpace> space;
+        plat::DriveKind kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"too little room", plat::DriveSpace{100, 1ull << 30}, plat::DriveKind::Fixed,
+         "Not enought free space."},
+        {"a drive whose room is unknown", std::nullopt, plat::DriveKind::Removable,
+         "Copy error!\nPlease Insert Floppy Disk!"},
+        {"a CD-ROM drive whose room is unknown", std::nullopt, plat::DriveKind::CdRom,
+         "Copy error!\nPlease insert CD or install Roxio software"},
+    };
+    struct Restore {
+        ~Restore() {
+            plat::SetDriveSpaceSource({});
+            plat::SetDriveKind('E', plat::DriveKind::Fixed);
+            g_nPlaybackCell = -1;
+        }
+    } restore;
+    g_nPlaybackCell = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::SetDriveSpaceSource([&c](char) { return c.space; });
+        ASSERT_TRUE(plat::SetDriveKind('E', c.kind));
+        const size_t before = prompter.Boxes().size();
+        prompter.AnswerMessageBox(IDOK);
+        window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
+        ASSERT_EQ(prompter.Boxes().size(), before + 1);
+        const testing_ui::AskedBox& box = prompter.Boxes().back();
+        EXPECT_EQ(box.text, c.says);
+        EXPECT_EQ(box.caption, g_pSkinInfo->GetProductTitle());
+        EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONERROR));
+        EXPECT_TRUE(std::filesystem::is_empty(drive)) << "nothing on the drive";
+        const std::filesystem::path temp = LocalFilePath(GetAppDirectory() + "\\tempData\\");
+        EXPECT_TRUE(!std::filesystem::exists(temp) || std::filesystem::is_empty(temp))
+            << "the temporary still";
+    }
+}
+
 // Picks the drive of the letter in the backup dialog's drive list, as a person does.
 void ChooseDrive(CBackupDlg& dlg, char letter) {
     auto* drives = static_cast<CComboBoxEx*>(dlg.GetDlgItem(CBackupDlg::IDC_DRIVES));
