@@ -1425,6 +1425,41 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     EXPECT_EQ(target.size() - target.rfind('\\') - 1, 35u);
 }
 
+// The site is lost while the station awaits its backup: the window names the lost site at once
+// in its backup line and then in a box, not a minute later as a site that cannot reach the
+// station's backup server.
+TEST_F(MainWindowLiveTest, ASiteLostDuringItsBackupIsNamedAsLostAtOnce) {
+    const std::filesystem::path drive = station.Root() / "drive-e";
+    std::filesystem::create_directories(drive);
+    ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    window->backupDialog = [&] { return window->RealBackupDialog(); };
+    const auto server = RunStationBackupServer("night42");
+    ASSERT_NE(server, nullptr);
+    Connect("SA", false);
+    g_nPlaybackCell = -1;
+    prompter.AnswerModal(IDCANCEL, [](CWnd& w) {
+        auto& dlg = static_cast<CBackupDlg&>(w);
+        ChooseDrive(dlg, 'E');
+        testing_ui::ClickControl(dlg, IDOK);
+    });
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
+    ASSERT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of SA started");
+    CServiceManager* lost = g_pCurSession;
+
+    const size_t boxes = prompter.Boxes().size();
+    prompter.AnswerMessageBox(IDOK);
+    site.CloseConnections();
+    ASSERT_TRUE(Until([&] { return g_pCurSession != lost; }));
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of SA failed:");
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line2,
+              "the connection to SA was lost before its backup had arrived whole.");
+    ASSERT_TRUE(Until([&] { return prompter.Boxes().size() > boxes; }));
+    EXPECT_EQ(prompter.Boxes().back().text,
+              "Backup of SA failed:\nthe connection to SA was lost before its backup had arrived whole.");
+    EXPECT_EQ(prompter.Boxes().back().caption, g_pSkinInfo->GetProductTitle());
+    EXPECT_FALSE(window->Backup().SiteWatch().IsWaiting());
+}
+
 // A failed copy of the client's backup thread is shown once, captioned with the product title; a
 // notice that comes after a stop was asked is dropped.
 TEST_F(MainWindowLiveTest, AFailedLocalCopyIsShownUnlessTheBackupWasStopped) {
