@@ -30,6 +30,14 @@ constexpr const char* kWesternPage = "CP1252";
 std::mutex g_lock;
 std::string g_page; // empty: the user's language decides
 
+// The start of the character after the one at pos: a lead byte and its continuation bytes.
+size_t NextCharacter(std::string_view text, size_t pos) {
+    do
+        ++pos;
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80);
+    return pos;
+}
+
 bool Known(const std::string& page) {
     iconv_t cd = iconv_open("UTF-8", page.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
@@ -137,6 +145,59 @@ std::string Utf8ToAnsi(std::string_view text) {
     }
     iconv_close(cd);
     return out;
+}
+
+size_t FitUtf8(std::string_view text, size_t bound, std::string_view encoding) {
+    const std::string target = encoding.empty() ? GetAnsiCodePage() : std::string(encoding);
+    iconv_t cd = iconv_open(target.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter: each byte is written as one (Utf8ToAnsi), whole characters are kept.
+        size_t kept = 0;
+        while (kept < text.size()) {
+            const size_t next = NextCharacter(text, kept);
+            if (next > bound)
+                break;
+            kept = next;
+        }
+        return kept;
+    }
+    std::vector<char> in(text.begin(), text.end());
+    char* src = in.data();
+    size_t srcLeft = in.size();
+    size_t room = bound;
+    char buffer[256];
+    // The converter writes whole characters only: a character that does not fit in what is left
+    // stops it with E2BIG, and the text is cut before that character.
+    while (srcLeft > 0 && room > 0) {
+        const bool roomLimits = room <= sizeof buffer;
+        const size_t cap = roomLimits ? room : sizeof buffer;
+        char* dst = buffer;
+        size_t dstLeft = cap;
+        const size_t done = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        room -= cap - dstLeft;
+        if (done != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            if (roomLimits)
+                break;
+            continue;
+        }
+        // A character the encoding lacks, or broken UTF-8: one '?' for the whole sequence.
+        if (room == 0)
+            break;
+        --room;
+        do {
+            ++src;
+            --srcLeft;
+        } while (srcLeft > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return text.size() - srcLeft;
+}
+
+std::string Utf8ToAnsiWithin(std::string_view text, size_t bound) {
+    return Utf8ToAnsi(text.substr(0, FitUtf8(text, bound)));
 }
 
 std::string FixedFieldToUtf8(const char* field, size_t bound) {

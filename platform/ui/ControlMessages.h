@@ -20,6 +20,8 @@ inline constexpr UINT EM_SETREADONLY = 0x00CF;
 inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 inline constexpr UINT EM_APPENDTEXT = 0x00DE;   // the layer's own: lparam a const char*, put at the end
 inline constexpr UINT EM_SETLINELIMIT = 0x00DF; // the layer's own: wparam the lines an append keeps (0: all)
+// The layer's own: wparam the bytes the text may take in the station's code page (0: no byte limit).
+inline constexpr UINT EM_SETBYTELIMIT = 0x00E8;
 
 // Combo boxes.
 inline constexpr UINT CB_LIMITTEXT = 0x0141;

@@ -2,14 +2,15 @@
 
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/CtlColor.h"
+#include "platform/ui/EditTextValidator.h"
 #include "platform/ui/HandleTable.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,12 +29,47 @@ void ApplyLineStyle(QLineEdit* edit, DWORD style, DWORD exStyle) {
                        : ((style & 3) == ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter
                                                    : Qt::AlignLeft | Qt::AlignVCenter);
     edit->setFrame((style & WS_BORDER) || (exStyle & WS_EX_CLIENTEDGE));
-    if (style & ES_NUMBER) {
-        if (!edit->validator())
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-    } else if (edit->validator()) {
-        edit->setValidator(nullptr);
+    auto* validator = dynamic_cast<ui::EditTextValidator*>(const_cast<QValidator*>(edit->validator()));
+    if ((style & ES_NUMBER) && !validator) {
+        validator = new ui::EditTextValidator(edit);
+        edit->setValidator(validator);
     }
+    if (validator)
+        validator->SetDigitsOnly(style & ES_NUMBER);
+}
+
+// The validator that holds a one-line edit's byte limit, made on first use.
+ui::EditTextValidator& ValidatorOf(QLineEdit& edit) {
+    auto* validator = dynamic_cast<ui::EditTextValidator*>(const_cast<QValidator*>(edit.validator()));
+    if (!validator) {
+        validator = new ui::EditTextValidator(&edit);
+        edit.setValidator(validator);
+    }
+    return *validator;
+}
+
+// A change of a multi-line edit: where characters were added and how many.
+struct Insertion {
+    int at = 0;
+    int added = 0;
+};
+
+// Cuts what was just added to a multi-line edit to the characters that fit its byte limit; true
+// when it cut (the cut reports the change itself).
+bool KeepWithinBytes(QPlainTextEdit& edit, Insertion insertion, int maxBytes) {
+    const QString text = edit.toPlainText();
+    const int at = std::clamp(insertion.at, 0, static_cast<int>(text.size()));
+    const int added = std::min(insertion.added, static_cast<int>(text.size()) - at);
+    const int keep = ui::EditTextValidator::FitInsertion(text.left(at), text.mid(at, added),
+                                                         text.mid(at + added), maxBytes, true);
+    if (keep >= added)
+        return false;
+    QTextCursor cut(edit.document());
+    cut.setPosition(at + keep);
+    cut.setPosition(at + added, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    edit.setTextCursor(cut);
+    return true;
 }
 
 // Keeps the last lines of a multi-line edit, the caret after them. The text kept is set anew in
@@ -173,25 +209,37 @@ void CEdit::AttachClass() {
     auto settingText = std::make_shared<bool>(false);
     auto limit = std::make_shared<int>(0);
     auto lineLimit = std::make_shared<int>(0);
+    auto byteLimit = std::make_shared<int>(0);
+    auto insertion = std::make_shared<Insertion>();
     if (line)
         QObject::connect(line.data(), &QLineEdit::textChanged,
                          [hwnd] { ui::NotifyCommand(hwnd, EN_CHANGE); });
     if (multi) {
-        QObject::connect(multi.data(), &QPlainTextEdit::textChanged, [hwnd, settingText, limit, multi] {
-            // The limit holds what the user types, each line break counted as its CR LF; a text
-            // the program sets may be longer.
-            if (*settingText)
-                return;
-            if (*limit > 0 && multi && MultiLineLength(*multi->document()) > *limit) {
-                QTextCursor c = multi->textCursor();
-                c.deletePreviousChar();
-                return;
-            }
-            ui::NotifyCommand(hwnd, EN_CHANGE);
-        });
+        // The document tells where a change added its characters before the edit reports it.
+        QObject::connect(multi->document(), &QTextDocument::contentsChange,
+                         [insertion](int at, int, int added) {
+                             *insertion = {at, added};
+                         });
+        QObject::connect(multi.data(), &QPlainTextEdit::textChanged,
+                         [hwnd, settingText, limit, byteLimit, insertion, multi] {
+                             const Insertion added = std::exchange(*insertion, {});
+                             // The limits hold what the user types, each line break counted as its
+                             // CR LF; a text the program sets may be longer.
+                             if (*settingText)
+                                 return;
+                             if (*byteLimit > 0 && multi && added.added > 0 &&
+                                 KeepWithinBytes(*multi, added, *byteLimit))
+                                 return;
+                             if (*limit > 0 && multi && MultiLineLength(*multi->document()) > *limit) {
+                                 QTextCursor c = multi->textCursor();
+                                 c.deletePreviousChar();
+                                 return;
+                             }
+                             ui::NotifyCommand(hwnd, EN_CHANGE);
+                         });
     }
-    d->classProc = [line, multi, settingText, limit, lineLimit](UINT message, WPARAM wParam, LPARAM lParam,
-                                                                LRESULT& result) -> bool {
+    d->classProc = [line, multi, settingText, limit, lineLimit,
+                    byteLimit](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) -> bool {
         if (!line && !multi)
             return false;
         // The text is read only by the messages that need it: a long multi-line text (a log) is
@@ -316,6 +364,15 @@ void CEdit::AttachClass() {
             result = 0;
             return true;
         }
+        case EM_SETBYTELIMIT: {
+            const int bytes = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
+            if (line)
+                ValidatorOf(*line).SetByteLimit(bytes);
+            else
+                *byteLimit = bytes;
+            result = 0;
+            return true;
+        }
         case EM_SETLINELIMIT:
             if (multi)
                 *lineLimit = static_cast<int>(std::min<WPARAM>(wParam, 0x3FFFFFFF));
@@ -369,6 +426,10 @@ void CEdit::AttachClass() {
 
 void CEdit::SetLimitText(UINT maxChars) {
     SendMessage(EM_LIMITTEXT, maxChars);
+}
+
+void CEdit::SetLimitBytes(UINT maxBytes) {
+    SendMessage(EM_SETBYTELIMIT, maxBytes);
 }
 
 UINT CEdit::GetLimitText() const {

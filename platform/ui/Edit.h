@@ -11,6 +11,10 @@ public:
     void SetLimitText(UINT maxChars);
     void LimitText(int maxChars = 0) { SetLimitText(static_cast<UINT>(maxChars)); }
     UINT GetLimitText() const;
+    // Limits the text to what a record's fixed field of maxBytes bytes takes of it: its bytes in
+    // the station's code page, each line break of a multi-line edit counted as CR LF (0: no byte
+    // limit). What is typed or pasted beyond it is cut after its last whole character that fits.
+    void SetLimitBytes(UINT maxBytes);
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
     void ReplaceSel(const char* text, BOOL canUndo = FALSE);

@@ -1,6 +1,7 @@
 #include "programs/statusmonitor/QuillaSetupCheck.h"
 
 #include "libs/statuslink/FixedText.h"
+#include "platform/strings/CodePage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,7 +86,10 @@ QuillaSetupResult CheckQuillaSetup(const QuillaSetupForm& form, const tagSetupFo
 
     tagSetupForQuillaComm& comm = result.comm;
     comm.nSmtpAuth = form.auth ? 1 : 0;
-    osprane::WriteField(comm.szMailServer, form.mailServer);
+    // The texts go into their fields in the station's code page, each cut after its last whole
+    // character that leaves room for the terminating zero.
+    osprane::WriteField(comm.szMailServer,
+                        plat::Utf8ToAnsiWithin(form.mailServer, sizeof comm.szMailServer - 1));
     if (BlankWithoutSpaces(osprane::ReadField(comm.szMailServer)) && !(confirm && confirm(kNoServerQuestion)))
         return Refuse(SetupField::MailServer, "");
 
@@ -116,10 +120,10 @@ QuillaSetupResult CheckQuillaSetup(const QuillaSetupForm& form, const tagSetupFo
          "ISP 비밀번호가 입력되지 않았습니다."},
     };
     auto store = [](const Required& field) {
-        const size_t length = std::min(field.text.size(), field.size - 1);
+        const std::string bytes = plat::Utf8ToAnsiWithin(field.text, field.size - 1);
         std::fill(field.target, field.target + field.size, '\0');
-        std::copy_n(field.text.data(), length, field.target);
-        return BlankWithoutSpaces(std::string(field.target, length));
+        std::copy(bytes.begin(), bytes.end(), field.target);
+        return BlankWithoutSpaces(bytes);
     };
     for (const Required& field : mail)
         if (store(field))

@@ -10,7 +10,7 @@
 
 namespace corvina {
 
-// What the dialog's fields hold.
+// What the dialog's fields hold, as the window shows them (UTF-8).
 struct QuillaSetupForm {
     std::string period;
     int periodUnit = 0; // 0 minutes, 1 hours, 2 days

@@ -1,5 +1,6 @@
 // The standard controls report to their parent with the codes the windows expect, and changes
 // made by the program are not reported as the user's.
+#include "platform/strings/CodePage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DateTimeCtrl.h"
@@ -164,6 +165,60 @@ TEST_F(ControlsTest, EditReportsChangesAndKeepsItsLimit) {
     edit.SetSel(0, -1);
     edit.ReplaceSel("z");
     EXPECT_EQ(edit.GetWindowText(), "z");
+}
+
+// An edit that feeds a record's fixed field takes what fits the field's bytes in the station's
+// code page, whole characters only, however it gets them: typed, pasted at the caret, one line or
+// several (a line break is CR LF in the record), digits only or not.
+TEST_F(ControlsTest, AByteLimitCountsTheRecordsBytesAndCutsAtAWholeCharacter) {
+    const std::string e = "\xC3\xA9";      // é: one byte in the Western page
+    const std::string ga = "\xEA\xB0\x80"; // a syllable: two bytes in the Korean page
+    struct Case {
+        const char* what;
+        const char* page;
+        DWORD style;
+        int bytes;
+        std::string before; // the edit's text, the caret after its second character
+        std::string typed;  // typed key by key, or pasted when it has a line break
+        std::string after;
+    };
+    const Case cases[] = {
+        {"letters", "CP1252", 0, 4, "", "abcdef", "abcd"},
+        {"accented letters are one byte each", "CP1252", 0, 5, "", e + e + e + e + e + e, e + e + e + e + e},
+        {"a syllable is two bytes", "CP949", 0, 5, "", ga + ga + ga, ga + ga},
+        {"typed in the middle, the text after the caret kept", "CP949", 0, 6, "abcd", ga + ga,
+         "ab" + ga + "cd"},
+        {"digits only", "CP1252", ES_NUMBER, 4, "", "12a345", "1234"},
+        {"several lines, typed", "CP949", ES_MULTILINE, 5, "", ga + ga + ga, ga + ga},
+        {"several lines, a paste with a line break", "CP1252", ES_MULTILINE, 6, "", "ab\ncdef", "ab\ncd"},
+        {"a line break that does not fit", "CP1252", ES_MULTILINE, 3, "", "ab\ncd", "ab"},
+        {"a paste in the middle", "CP949", ES_MULTILINE, 7, "abcd", ga + "\n" + ga, "ab" + ga + "cd"},
+    };
+    // The page is the program's: the next test has the one of its language again.
+    struct PageBack {
+        ~PageBack() { plat::SetAnsiCodePage(""); }
+    } pageBack;
+    int id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(plat::SetAnsiCodePage(c.page));
+        CEdit edit;
+        ASSERT_TRUE(
+            edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | c.style, CRect(0, 0, 200, 60), &parent, ++id));
+        edit.SetLimitBytes(static_cast<UINT>(c.bytes));
+        edit.SetWindowText(c.before.c_str());
+        edit.SetFocus();
+        const int caret = c.before.empty() ? 0 : 2;
+        edit.SetSel(caret, caret);
+        if (c.typed.find('\n') == std::string::npos)
+            testing_ui::TypeText(edit, c.typed);
+        else
+            edit.ReplaceSel(c.typed.c_str());
+        // Line breaks as LF, however the edit hands them to its reader.
+        std::string shown = edit.GetWindowText();
+        std::erase(shown, '\r');
+        EXPECT_EQ(shown, c.after);
+    }
 }
 
 // A page fills its edits and then sets their limits: a text longer than its field still shows from

@@ -4,9 +4,11 @@
 
 #include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/Util.h"
+#include "platform/strings/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -177,6 +179,57 @@ TEST_F(QuillaSetupCheck, LongTextsAreCutToTheirFields) {
     EXPECT_EQ(std::string(11, 'p'), osprane::ReadField(result.comm.szMailPassword));
     EXPECT_EQ("01234567890", osprane::ReadField(result.comm.szProviderPhone));
     EXPECT_EQ(1, result.comm.nModemMailing);
+}
+
+// Repeats a text.
+std::string Times(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+// The texts go into their fields in the station's code page, each cut after its last whole
+// character that leaves room for the terminating zero: no field ends in half a character.
+TEST_F(QuillaSetupCheck, TextsGoIntoTheirFieldsInTheCodePageCutAtAWholeCharacter) {
+    const std::string e = "\xC3\xA9";      // é
+    const std::string ga = "\xEA\xB0\x80"; // a Korean syllable
+    struct Case {
+        const char* what;
+        const char* page;
+        std::string QuillaSetupForm::*text;
+        size_t offset; // of the field in the record
+        size_t size;
+        std::string typed;
+        std::string held; // the field's bytes before its zeros
+    };
+    using Form = QuillaSetupForm;
+    using Comm = tagSetupForQuillaComm;
+    const Case cases[] = {
+        {"mail server", "CP1252", &Form::mailServer, offsetof(Comm, szMailServer), 40, Times(e, 45),
+         std::string(39, '\xE9')},
+        {"mail ID", "CP949", &Form::mailId, offsetof(Comm, szMailUser), 32, Times(ga, 16),
+         Times("\xB0\xA1", 15)},
+        {"mail password", "CP949", &Form::mailPassword, offsetof(Comm, szMailPassword), 12,
+         "p" + Times(ga, 6), "p" + Times("\xB0\xA1", 5)},
+        {"administrator", "CP1252", &Form::adminMail, offsetof(Comm, szAdminMail), 40, Times(e, 3) + "@site",
+         "\xE9\xE9\xE9@site"},
+        {"report", "CP949", &Form::reportMail, offsetof(Comm, szReportMail), 40, Times(ga, 20),
+         Times("\xB0\xA1", 19)},
+    };
+    struct PageBack {
+        ~PageBack() { plat::SetAnsiCodePage(""); }
+    } pageBack;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(plat::SetAnsiCodePage(c.page));
+        QuillaSetupForm form = GoodForm();
+        form.*c.text = c.typed;
+        const corvina::QuillaSetupResult result = Check(form);
+        ASSERT_EQ(SetupField::None, result.refused);
+        const char* field = reinterpret_cast<const char*>(&result.comm) + c.offset;
+        EXPECT_EQ(std::string(field, c.size), c.held + std::string(c.size - c.held.size(), '\0'));
+    }
 }
 
 TEST_F(QuillaSetupCheck, BlankMailServerAsksAndNoStops) {

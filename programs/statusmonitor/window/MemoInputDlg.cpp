@@ -56,8 +56,8 @@ BOOL CMemoInputDlg::OnInitDialog() {
                                         {IDOK, corvina::IDS_OK},
                                         {IDCANCEL, corvina::IDS_CANCEL}};
     ui::ApplyCaptions(*this, captions);
-    m_subjectEdit.SetLimitText(kSubjectLimit);
-    m_commentEdit.SetLimitText(kCommentLimit);
+    m_subjectEdit.SetLimitBytes(kSubjectBytes);
+    m_commentEdit.SetLimitBytes(kCommentBytes);
     return TRUE;
 }
 

@@ -1,4 +1,5 @@
-// CMemoInputDlg: takes the subject and comment of a new memo for the memo pane's Write button.
+// CMemoInputDlg: takes the subject and comment of a new memo for the memo pane's Write button, each
+// no longer than its field in the memo record holds.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -11,9 +12,10 @@ public:
     static constexpr UINT IDD = 140;
     static constexpr int IDC_SUBJECT = 1008;
     static constexpr int IDC_COMMENT = 1011;
-    // The room of the memo record's fields.
-    static constexpr int kSubjectLimit = 55;
-    static constexpr int kCommentLimit = 255;
+    // The bytes of the memo record's fields, which the edits take in the station's code page: a
+    // full field needs no terminating zero.
+    static constexpr int kSubjectBytes = 55;
+    static constexpr int kCommentBytes = 255;
 
     explicit CMemoInputDlg(CWnd* parent = nullptr);
 

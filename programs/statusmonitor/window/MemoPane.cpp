@@ -3,6 +3,7 @@
 #include "libs/statuslink/ClientDizudeController.h"
 #include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/LinkMessages.h"
+#include "platform/strings/CodePage.h"
 #include "platform/strings/ResString.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
@@ -91,7 +92,7 @@ void CMemoPane::InsertMemoRow(const MEMO& memo) {
     if (!m_hWnd)
         return;
     m_list.InsertItem(0, TimeText(memo.tTime).c_str());
-    m_list.SetItemText(0, 1, osprane::ReadField(memo.szSubject).c_str());
+    m_list.SetItemText(0, 1, plat::FixedFieldToUtf8(memo.szSubject, sizeof memo.szSubject).c_str());
     m_list.SetItemData(0, static_cast<uint32_t>(memo.nID));
 }
 
@@ -146,10 +147,13 @@ void CMemoPane::OnWrite() {
     CMainFrame* frame = Frame();
     if (!frame || !frame->Link().IsConnected())
         return;
+    // Each text in the station's code page, as much of it as its field holds: both may fill their
+    // fields, which are read with their bounds.
     MEMO memo{};
-    osprane::WriteField(memo.szComment, dialog.Comment());
-    // A subject may fill its field: it is read with its bound.
-    osprane::WriteField(memo.szSubject, dialog.Subject(), false);
+    osprane::WriteField(memo.szComment, plat::Utf8ToAnsiWithin(dialog.Comment(), sizeof memo.szComment),
+                        false);
+    osprane::WriteField(memo.szSubject, plat::Utf8ToAnsiWithin(dialog.Subject(), sizeof memo.szSubject),
+                        false);
     frame->Link().SendWriteMemo(memo);
 }
 
@@ -170,9 +174,9 @@ void CMemoPane::OnView() {
     if (!memo)
         return;
     CMemoViewDlg dialog(this);
-    dialog.m_subject = osprane::ReadField(memo->szSubject);
+    dialog.m_subject = plat::FixedFieldToUtf8(memo->szSubject, sizeof memo->szSubject);
     dialog.m_date = TimeText(memo->tTime);
-    dialog.m_comment = osprane::ReadField(memo->szComment);
+    dialog.m_comment = plat::FixedFieldToUtf8(memo->szComment, sizeof memo->szComment);
     dialog.DoModal();
 }
 

@@ -1,7 +1,7 @@
 #include "programs/statusmonitor/window/QuillaSetupDlg.h"
 
-#include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/Util.h"
+#include "platform/strings/CodePage.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogKit.h"
@@ -176,18 +176,30 @@ BOOL CQuillaSetupDlg::OnInitDialog() {
     m_standard.SetCurSel(m_pSetup->nStandardHour - 1);
     EnableKeep();
 
+    // Each text edit takes no more than its field keeps before the terminating zero, in the
+    // station's code page, in which the field holds the text.
+    const struct {
+        CEdit& edit;
+        const char* field;
+        size_t size;
+    } texts[] = {
+        {m_mailServer, m_pComm->szMailServer, sizeof m_pComm->szMailServer},
+        {m_mailId, m_pComm->szMailUser, sizeof m_pComm->szMailUser},
+        {m_mailPassword, m_pComm->szMailPassword, sizeof m_pComm->szMailPassword},
+        {m_adminMail, m_pComm->szAdminMail, sizeof m_pComm->szAdminMail},
+        {m_reportMail, m_pComm->szReportMail, sizeof m_pComm->szReportMail},
+        {m_ispPhone, m_pComm->szProviderPhone, sizeof m_pComm->szProviderPhone},
+        {m_ispId, m_pComm->szProviderUser, sizeof m_pComm->szProviderUser},
+        {m_ispPassword, m_pComm->szProviderPassword, sizeof m_pComm->szProviderPassword},
+    };
+    for (const auto& text : texts) {
+        text.edit.SetLimitBytes(static_cast<UINT>(text.size - 1));
+        text.edit.SetWindowText(plat::FixedFieldToUtf8(text.field, text.size).c_str());
+    }
     m_auth.SetCheck(m_pComm->nSmtpAuth ? BST_CHECKED : BST_UNCHECKED);
-    m_mailServer.SetWindowText(osprane::ReadField(m_pComm->szMailServer).c_str());
-    m_mailId.SetWindowText(osprane::ReadField(m_pComm->szMailUser).c_str());
-    m_mailPassword.SetWindowText(osprane::ReadField(m_pComm->szMailPassword).c_str());
-    m_adminMail.SetWindowText(osprane::ReadField(m_pComm->szAdminMail).c_str());
-    m_reportMail.SetWindowText(osprane::ReadField(m_pComm->szReportMail).c_str());
     EnableMailAccount();
 
     m_modem.SetCheck(m_pComm->nModemMailing ? BST_CHECKED : BST_UNCHECKED);
-    m_ispPhone.SetWindowText(osprane::ReadField(m_pComm->szProviderPhone).c_str());
-    m_ispId.SetWindowText(osprane::ReadField(m_pComm->szProviderUser).c_str());
-    m_ispPassword.SetWindowText(osprane::ReadField(m_pComm->szProviderPassword).c_str());
     EnableIsp();
     return TRUE;
 }

@@ -29,6 +29,7 @@ inline constexpr uint32_t IDS_CONNECTING = 63052;          // "Connecting!"
 inline constexpr uint32_t IDS_ALREADY_CONNECTED = 63053;   // "LAN Server is already connected !!"
 inline constexpr uint32_t IDS_SITE_ID_NOT_PLAIN = 62901;   // a site ID that names no plain folder
 inline constexpr uint32_t IDS_DIAL_UP_UNAVAILABLE = 62902; // dial-up is not available
+inline constexpr uint32_t IDS_NO_SITE_CHOSEN = 27763;      // a hand-over that names no site
 
 class CConnectProcedure {
 public:

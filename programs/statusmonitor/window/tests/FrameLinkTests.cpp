@@ -13,6 +13,7 @@
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/net/TcpSocket.h"
+#include "platform/strings/CodePage.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/LogSearch.h"
 #include "programs/statusmonitor/window/CheckResultDlg.h"
@@ -236,6 +237,69 @@ TEST_F(LinkTest, MemoTabWritesAndDeletesTheMemoItsRowShowsAfterMemosArrivedElsew
         osprane::PumpMessages(20);
     ASSERT_EQ(1u, frame->Link().GetMemoList().size());
     EXPECT_EQ("Door fixed", osprane::ReadField(frame->Link().GetMemoList().front().szSubject));
+}
+
+// Repeats a text.
+std::string Times(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+// A memo written through the dialog reaches the site as its fields hold it: the texts in the
+// station's code page, each as far as whole characters fit its bytes (the edits take no more), a
+// full field without a terminating zero; the row shows what the site stored.
+TEST_F(LinkTest, AWrittenMemoFillsItsFieldsWithWholeCharactersInTheCodePage) {
+    const std::string e = "\xC3\xA9";      // é
+    const std::string ga = "\xEA\xB0\x80"; // a Korean syllable
+    struct Case {
+        const char* what;
+        const char* page;
+        std::string subject;      // typed
+        std::string comment;      // typed
+        std::string subjectField; // what the site holds, without the zeros behind
+        std::string commentField;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"a comment of 255 letters fills its field", "CP1252", "Full", std::string(255, 'c'), "Full",
+         std::string(255, 'c'), "Full"},
+        {"a subject of 56 letters keeps 55", "CP1252", std::string(56, 's'), "x", std::string(55, 's'), "x",
+         std::string(55, 's')},
+        {"an accented letter is one byte", "CP1252", Times(e, 56), Times(e, 3), std::string(55, '\xE9'),
+         std::string(3, '\xE9'), Times(e, 55)},
+        {"a syllable is two bytes, never one of them", "CP949", Times(ga, 28), Times(ga, 128),
+         Times("\xB0\xA1", 27), Times("\xB0\xA1", 127), Times(ga, 27)},
+    };
+    struct PageBack {
+        ~PageBack() { plat::SetAnsiCodePage(""); }
+    } pageBack;
+    ConnectToFirstSite();
+    frame->TabWnd()->SetActiveView(1);
+    CMemoPane* pane = frame->MemoPane();
+    ASSERT_TRUE(TurnUntil([&] {
+        testing_ui::AdvanceTime(500);
+        return !pane->Progress()->IsShowing();
+    }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(plat::SetAnsiCodePage(c.page));
+        const size_t before = frame->Link().GetMemoList().size();
+        prompter.AnswerModal(IDOK, [&](CWnd& dialog) {
+            testing_ui::TypeText(*dialog.GetDlgItem(CMemoInputDlg::IDC_SUBJECT), c.subject);
+            testing_ui::TypeText(*dialog.GetDlgItem(CMemoInputDlg::IDC_COMMENT), c.comment);
+            ASSERT_TRUE(testing_ui::ClickControl(dialog, IDOK));
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(*pane, CMemoPane::IDC_WRITE));
+        ASSERT_TRUE(TurnUntil([&] { return frame->Link().GetMemoList().size() == before + 1; }));
+        const MEMO& stored = frame->Link().GetMemoList().front();
+        const std::string subject(stored.szSubject, sizeof stored.szSubject);
+        const std::string comment(stored.szComment, sizeof stored.szComment);
+        EXPECT_EQ(subject, c.subjectField + std::string(subject.size() - c.subjectField.size(), '\0'));
+        EXPECT_EQ(comment, c.commentField + std::string(comment.size() - c.commentField.size(), '\0'));
+        EXPECT_EQ(pane->List().GetItemText(0, 1), c.row);
+    }
 }
 
 TEST_F(LinkTest, MemoRowsEmptyWhenTheLinkDropsAndButtonsWaitForALink) {

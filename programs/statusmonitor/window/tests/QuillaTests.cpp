@@ -15,6 +15,7 @@
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/net/TcpSocket.h"
+#include "platform/strings/CodePage.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/FaultRules.h"
 #include "programs/statusmonitor/window/CheckListSetupDlg.h"
@@ -522,6 +523,40 @@ TEST_F(QuillaTest, SetupRefusalsChangeNothingAndOkStoresBothFilesWhole) {
     EXPECT_EQ("watch", osprane::ReadField(comm.szMailUser));
     EXPECT_EQ(Bytes(setup), TempStation::ReadFile(data / "SetupQuilla.dat"));
     EXPECT_EQ(Bytes(comm), TempStation::ReadFile(data / "CommSetupQuilla.dat"));
+}
+
+// The mail and dial-up edits show their fields in the station's code page and take no more than
+// a field holds before its zero, in whole characters: what OK stores is what the edit showed.
+TEST_F(QuillaTest, SetupEditsTakeWhatTheirFieldsHoldInTheCodePage) {
+    const std::string ga = "\xEA\xB0\x80"; // a Korean syllable: two bytes in the Korean page
+    struct PageBack {
+        ~PageBack() { plat::SetAnsiCodePage(""); }
+    } pageBack;
+    ASSERT_TRUE(plat::SetAnsiCodePage("CP949"));
+    ASSERT_TRUE(MakeFrame());
+    osprane::WriteField(frame->QuillaComm()->szMailUser, "\xB0\xA1\xB3\xAA"); // two syllables
+    std::string typed;
+    for (int i = 0; i < 16; ++i)
+        typed += ga;
+    prompter.AnswerModal(IDOK, [&](CWnd& dialog) {
+        EXPECT_EQ(dialog.GetDlgItemText(CQuillaSetupDlg::IDC_MAIL_ID), ga + "\xEB\x82\x98");
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, CQuillaSetupDlg::IDC_AUTH));
+        auto* id = static_cast<CEdit*>(dialog.GetDlgItem(CQuillaSetupDlg::IDC_MAIL_ID));
+        id->SetFocus();
+        id->SetSel(0, -1);
+        testing_ui::TypeText(*id, typed);
+        EXPECT_EQ(id->GetWindowText(), typed.substr(0, 15 * ga.size())) << "31 bytes hold 15 syllables";
+        dialog.SetDlgItemText(CQuillaSetupDlg::IDC_MAIL_SERVER, "smtp.site.example");
+        dialog.SetDlgItemText(CQuillaSetupDlg::IDC_MAIL_PASSWORD, "secret");
+        dialog.SetDlgItemText(CQuillaSetupDlg::IDC_REPORT_MAIL, "chief@site.example");
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, IDOK));
+    });
+    frame->SendMessage(WM_COMMAND, corvina::ID_SETUP, 0);
+    std::string held;
+    for (int i = 0; i < 15; ++i)
+        held += "\xB0\xA1";
+    const tagSetupForQuillaComm& comm = *frame->QuillaComm();
+    EXPECT_EQ(std::string(comm.szMailUser, sizeof comm.szMailUser), held + std::string(2, '\0'));
 }
 
 TEST_F(QuillaTest, ExitIsRefusedWhileAMailIsSent) {

@@ -101,9 +101,11 @@ void CMainConnect::TakeActivationRequest(WPARAM request) {
         if (got < static_cast<std::streamsize>(sizeof site))
             return;
     }
-    // The site ID names the site's folder: it must be one plain name, or nothing is connected.
-    if (!CConnectProcedure::IsPlainSiteId(Field(site.szSiteID, sizeof site.szSiteID))) {
-        Inform(LoadResString(IDS_SITE_ID_NOT_PLAIN));
+    // The site ID names the site's folder: it must be one plain name, or nothing is connected. A
+    // program that hands over a record without one had no site chosen, which is what is said.
+    const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
+    if (!CConnectProcedure::IsPlainSiteId(id)) {
+        Inform(LoadResString(id.empty() ? IDS_NO_SITE_CHOSEN : IDS_SITE_ID_NOT_PLAIN));
         return;
     }
     ConnectOrSwitchTo(site);

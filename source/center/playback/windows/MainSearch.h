@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -186,6 +187,9 @@ public:
     CSearchPanelDlg* Panel() const;
     // The playback threads' posted work (WM_PLAYBACK_STATE).
     LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
+    // Whether the drive has room for the file (a local path), for Save; when not, or when either
+    // size is unknown, a box over the window says why.
+    bool CheckFreeSpace(char drive, const std::filesystem::path& file);
 
     // A search of the local command port waiting for the Search command (the thousandths of its
     // moment, and its time-jump text), and the moment and cameras a backup's description names (the
@@ -219,7 +223,6 @@ private:
     void OnDelayButton(bool up);
     void OnResetPicture(); // 1226
     void OnOwnSize();      // 1227
-    bool CheckFreeSpace(char drive, const std::string& file);
     // Playback buttons and search cameras.
     void OnPlayButton(int id);        // 1213-1219
     void OnSearchCameraButton(int n); // 0-15

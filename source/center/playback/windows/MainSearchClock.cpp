@@ -145,9 +145,9 @@ void CMainSearch::OnOwnSize() {
     }
 }
 
-bool CMainSearch::CheckFreeSpace(char drive, const std::string& file) {
+bool CMainSearch::CheckFreeSpace(char drive, const std::filesystem::path& file) {
     const std::string caption = ProductTitle();
-    const int room = searchplay::FreeSpaceFor(drive, plat::ToLocalPath(file));
+    const int room = searchplay::FreeSpaceFor(drive, file);
     std::string text;
     switch (room) {
     case 1:

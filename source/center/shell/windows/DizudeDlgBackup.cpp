@@ -18,7 +18,7 @@ public:
 
 void CDizudeDlg::MakeBackupPart() {
     auto& window = KeepPartWindow(std::make_unique<BackupWindow>(*this));
-    m_pBackup = std::make_unique<CMainBackup>(window, m_Playback);
+    m_pBackup = std::make_unique<CMainBackup>(window, m_Playback, m_Notices);
 }
 
 std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {

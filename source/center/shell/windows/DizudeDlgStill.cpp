@@ -19,6 +19,9 @@ public:
     std::string SiteLocation(const std::string& folder) override { return m_dlg.GetSiteLocation(folder); }
     bool IsRunFromCd() override { return m_dlg.m_bRunFromCd != 0; }
     void RunPumping(const std::function<void()>& call) override { CDizudeDlg::CallPumping(call); }
+    bool CheckFreeSpace(char drive, const std::filesystem::path& file) override {
+        return m_dlg.Search().CheckFreeSpace(drive, file);
+    }
 };
 
 void CDizudeDlg::MakeStillPart() {

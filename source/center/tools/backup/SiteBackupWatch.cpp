@@ -49,6 +49,7 @@ std::string CSiteBackupWatch::ServerSettingsLinkText(const std::string& path) {
 
 SiteBackupReport CSiteBackupWatch::Refused(const std::string& site, const std::string& why) {
     m_site = site;
+    m_siteId.clear();
     return Fail(why);
 }
 
@@ -61,9 +62,10 @@ SiteBackupReport CSiteBackupWatch::Fail(const std::string& why) {
 
 SiteBackupReport CSiteBackupWatch::Started(const std::string& site, char drive, const std::string& setFolder,
                                            const std::filesystem::path& localFolder, bool queued,
-                                           uint32_t now) {
+                                           uint32_t now, const std::string& siteId) {
     m_state = queued ? State::Queued : State::Requested;
     m_site = site;
+    m_siteId = siteId.empty() ? site : siteId;
     m_drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))) + ":";
     m_setFolder = setFolder;
     m_local = localFolder;
@@ -113,6 +115,12 @@ std::optional<SiteBackupReport> CSiteBackupWatch::OnSetAnnounced(const std::stri
                 {SiteName(m_site), m_where}};
     m_report.message = m_report.line1 + " " + m_report.line2 + ".";
     return m_report;
+}
+
+std::optional<SiteBackupReport> CSiteBackupWatch::OnSiteLost(const std::string& siteId) {
+    if (!IsWaiting() || siteId.empty() || siteId != m_siteId)
+        return std::nullopt;
+    return Fail(LoadResStringWith(IDS_SITE_LOST, {SiteName(m_site)}));
 }
 
 std::optional<SiteBackupReport> CSiteBackupWatch::Tick(uint32_t now) {

@@ -39,6 +39,7 @@ public:
     static constexpr uint32_t IDS_NO_ROOM = 27548;
     static constexpr uint32_t IDS_NOTHING_ARRIVED = 27549;
     static constexpr uint32_t IDS_NOT_REPORTED_WHOLE = 27550;
+    static constexpr uint32_t IDS_SITE_LOST = 27762;
 
     // Why a request is not sent: the station's backup server lets nobody in without a password,
     // or it is not running, so nothing the site sends could arrive.
@@ -51,14 +52,19 @@ public:
     SiteBackupReport Refused(const std::string& site, const std::string& why);
     // The site took the request: the set goes to "<drive>:\vdb\backup\<set folder>", which is the
     // local folder given; the reports name that folder, which a person on this station can open.
-    // queued: the site runs it after the backup it is running.
+    // queued: the site runs it after the backup it is running. siteId: the site's ID, by which
+    // its loss is known (empty: the site text).
     SiteBackupReport Started(const std::string& site, char drive, const std::string& setFolder,
-                             const std::filesystem::path& localFolder, bool queued, uint32_t now);
+                             const std::filesystem::path& localFolder, bool queued, uint32_t now,
+                             const std::string& siteId = {});
     // The backup server's sessions run (true) or have all ended (false).
     std::optional<SiteBackupReport> OnServerActivity(bool running, uint32_t now);
     // A site announced a set on this station: the awaited one when drive and set folder match
     // (case ignored). Its size is the bytes below the local folder.
     std::optional<SiteBackupReport> OnSetAnnounced(const std::string& drive, const std::string& setFolder);
+    // The station lost its link to the site of that ID: when it is the site whose backup is
+    // awaited, the report fails at once and names the site as lost (its set cannot be told whole).
+    std::optional<SiteBackupReport> OnSiteLost(const std::string& siteId);
     // The deadlines: a failed report once one has passed. A drive with no room left for a box
     // of the set is the reason then (the backup server takes nothing it has no room for).
     std::optional<SiteBackupReport> Tick(uint32_t now);
@@ -82,6 +88,7 @@ private:
 
     State m_state = State::None;
     std::string m_site;
+    std::string m_siteId;
     std::string m_drive; // "E:"
     std::string m_setFolder;
     std::string m_where; // the set's local folder, as a person opens it

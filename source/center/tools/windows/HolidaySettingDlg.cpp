@@ -4,12 +4,14 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/MessageBox.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -57,6 +59,8 @@ constexpr UINT IDS_ROTATE_COLUMN = 58047;
 constexpr UINT IDS_FACE = 58052;
 constexpr UINT IDS_DAY_NAMES = 58053;
 constexpr UINT IDS_TODAY = 58054;
+// A rotation that holds as many holidays as the holiday file keeps of one.
+constexpr UINT IDS_ROTATION_FULL = 27761;
 // The rotation texts by kind: 0 "None" (empty in the list), 1 "Year", 2 "Month", 3 "Week".
 constexpr UINT kKindTexts[] = {58048, 58049, 58050, 58051};
 constexpr int kOfferedKinds = 3;
@@ -169,9 +173,22 @@ void CHolidaySettingDlg::OnAdd() {
     if (!m_pCalender->GetDate(year, month, day))
         return;
     const int kind = std::max(0, m_comboRotate.GetCurSel());
-    for (const Row& r : m_rows)
-        if (r.year == year && r.month == month && r.day == day && static_cast<uint8_t>(r.kind) == kind)
+    size_t sameKind = 0;
+    for (const Row& r : m_rows) {
+        if (static_cast<uint8_t>(r.kind) != kind)
+            continue;
+        if (r.year == year && r.month == month && r.day == day)
             return;
+        ++sameKind;
+    }
+    // The manager keeps no more of one rotation: a row past them would be shown and then lost at
+    // OK, so it is refused here, where the person still sees it.
+    if (sameKind >= CHolidayManager::kMaxPerKind) {
+        ::MessageBox(m_hWnd,
+                     LoadResStringWith(IDS_ROTATION_FULL, {std::to_string(CHolidayManager::kMaxPerKind)}),
+                     nullptr, MB_OK | MB_ICONWARNING);
+        return;
+    }
     m_rows.push_back(Row{static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day),
                          static_cast<uint16_t>(kind)});
     SortRows();

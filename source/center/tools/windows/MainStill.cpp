@@ -14,6 +14,7 @@
 #include "source/center/playback/PlaybackPart.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteSetupStore.h"
 #include "source/center/tools/StillSave.h"
 #include "source/center/tools/backup/windows/MainBackup.h"
 
@@ -94,9 +95,8 @@ public:
     void RunSessionCall(const std::function<void()>& call) override { m_window.RunPumping(call); }
     std::array<std::string, 16> CameraNames() override { return m_backup.PlayedCameraNames(); }
     std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_window.MakeBackupDialog(); }
-    bool CheckFreeSpace(char drive, uint64_t bytes) override {
-        const auto space = plat::GetDriveSpace(drive);
-        return space && space->freeBytes >= bytes;
+    bool CheckFreeSpace(char drive, const std::filesystem::path& file) override {
+        return m_window.CheckFreeSpace(drive, file);
     }
     void EnablePanels(bool enable) override { m_window.EnablePanels(enable); }
     bool RunsFromCd() override { return m_window.IsRunFromCd(); }
@@ -112,8 +112,10 @@ public:
                            bool queued) override {
         char where[300];
         std::snprintf(where, sizeof where, "%c:\\vdb\\backup\\%s", drive, setFolder.c_str());
+        // The watch knows the site by its ID too, which its loss names.
         m_backup.ShowSiteBackup(m_backup.SiteWatch().Started(site, drive, setFolder, LocalFilePath(where),
-                                                             queued, plat::GetTickCount()),
+                                                             queued, plat::GetTickCount(),
+                                                             StoreSiteId(m_window.CurrentSite().store)),
                                 false);
     }
     // The remote thread answers for the site it plays; a local source's thread has no site index.

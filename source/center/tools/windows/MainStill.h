@@ -8,6 +8,7 @@
 #include "source/center/common/windows/MainWindowCalls.h"
 #include "source/center/tools/windows/StillCommand.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ public:
         // Runs a session call, which waits for the site, off the window's thread while the window
         // keeps its loop turning.
         virtual void RunPumping(const std::function<void()>& call) = 0;
+        // The window's free-space check of a drive for a file (a local path), which shows why it
+        // fails in its own boxes.
+        virtual bool CheckFreeSpace(char drive, const std::filesystem::path& file) = 0;
     };
 
     CMainStill(Window& window, CLiveViewPart& liveView, CPlaybackPart& playback, CMainBackup& backup);

@@ -241,9 +241,8 @@ void CStillCommand::SaveStill(const CBackupDialogLink& dialog, int cell) {
     if (written) {
         const std::string finalPath = std::string(root) + name;
         OfferCheckerCopy(root);
-        const uint64_t size = std::filesystem::file_size(temp, ec);
         const std::filesystem::path target = LocalFilePath(finalPath);
-        bool go = !ec && m_host.CheckFreeSpace(drive, size);
+        bool go = m_host.CheckFreeSpace(drive, temp);
         if (go && std::filesystem::exists(target, ec))
             go =
                 ::MessageBox(nullptr, LoadResString(IDS_EXIST_SAME_FILE) + "\n" + LoadResString(IDS_CONTINUE),

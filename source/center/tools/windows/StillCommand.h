@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,8 +55,9 @@ public:
     virtual void RunSessionCall(const std::function<void()>& call) = 0;
     virtual std::array<std::string, 16> CameraNames() = 0;
     virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog() = 0;
-    // The free-space check of the drive for bytes; it tells the operator itself when it fails.
-    virtual bool CheckFreeSpace(char drive, uint64_t bytes) = 0;
+    // The free-space check of the drive for the file (a local path), which the main window runs
+    // with its own boxes: it tells the operator itself why when it fails.
+    virtual bool CheckFreeSpace(char drive, const std::filesystem::path& file) = 0;
     // The panels under the dialog are disabled while it runs, and enabled again.
     virtual void EnablePanels(bool enable) = 0;
     virtual bool RunsFromCd() = 0;

@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace connect_test {
@@ -433,13 +434,15 @@ TEST_F(MainConnectActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
     EXPECT_EQ(second.OpenControlLinks(), 1);
     EXPECT_TRUE(window.told.empty());
 
-    // A site ID that would leave the sites' folder is refused before any connection, and the
-    // window says why; a short file is dropped.
-    for (const char* bad : {"../x", ""}) {
+    // A site ID that would leave the sites' folder, or none (no site was chosen where the hand-over
+    // came from), is refused before any connection, and the window says which; a short file is
+    // dropped.
+    for (const auto& [bad, why] :
+         {std::pair{"../x", IDS_SITE_ID_NOT_PLAIN}, std::pair{"", IDS_NO_SITE_CHOSEN}}) {
         SCOPED_TRACE(bad);
         window.told.clear();
         HandOver(Site(bad, "127.0.0.2", "Bad"));
-        EXPECT_EQ(window.told, std::vector<std::string>{LoadResString(IDS_SITE_ID_NOT_PLAIN)});
+        EXPECT_EQ(window.told, std::vector<std::string>{LoadResString(why)});
     }
     window.told.clear();
     HandOver(std::string(40, 'x'));

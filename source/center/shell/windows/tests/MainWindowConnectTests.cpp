@@ -310,15 +310,21 @@ TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsAndARefusedOneIsToldInAB
     ASSERT_TRUE(Connected(0));
     EXPECT_EQ(g_nSiteTop, 0);
 
-    // A site ID that would leave the sites' folder is refused before any connection; a short file
-    // is dropped.
-    for (const char* bad : {"../x", ""}) {
+    // A site ID that would leave the sites' folder is refused before any connection, and a
+    // hand-over without one says that no site was chosen; a short file is dropped.
+    const std::pair<const char*, const char*> refusals[] = {
+        {"../x",
+         "The site ID must be one plain name (no path, no \"..\") to name the site's folder: the site "
+         "was not connected."},
+        {"", "No site was chosen to show, so none was connected. Choose a site first."},
+    };
+    for (const auto& [bad, says] : refusals) {
         SCOPED_TRACE(bad);
         prompter.AnswerMessageBox(IDOK);
         HandOver(Site(bad, "127.0.0.2", "Bad"));
         ASSERT_FALSE(prompter.Boxes().empty());
         const testing_ui::AskedBox& box = prompter.Boxes().back();
-        EXPECT_EQ(box.text, LoadResString(IDS_SITE_ID_NOT_PLAIN));
+        EXPECT_EQ(box.text, says);
         EXPECT_EQ(box.caption, g_pSkinInfo->GetProductTitle());
         EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
     }

@@ -1256,6 +1256,59 @@ TEST_F(MainWindowLiveTest, SaveWritesTheSelectedCellsPictureToTheChosenDrive) {
     EXPECT_NEAR(static_cast<uint8_t>(bytes[middle]), want.b, 24);
 }
 
+// Save to a drive that cannot take the still: the window's free-space check says why in its box,
+// titled with the product, nothing is written to the drive and the temporary still is gone.
+TEST_F(MainWindowLiveTest, SaveToADriveWithoutRoomSaysWhyAndWritesNothing) {
+    const std::filesystem::path drive = station.Root() / "drive-e";
+    std::filesystem::create_directories(drive);
+    ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    int offered = 0;
+    window->backupDialog = [&] { return std::make_unique<StillOnDriveE>(offered); };
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+    struct Case {
+        const char* what;
+        std::optional<plat::DriveSpace> space;
+        plat::DriveKind kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"too little room", plat::DriveSpace{100, 1ull << 30}, plat::DriveKind::Fixed,
+         "Not enought free space."},
+        {"a drive whose room is unknown", std::nullopt, plat::DriveKind::Removable,
+         "Copy error!\nPlease Insert Floppy Disk!"},
+        {"a CD-ROM drive whose room is unknown", std::nullopt, plat::DriveKind::CdRom,
+         "Copy error!\nPlease insert CD or install Roxio software"},
+    };
+    struct Restore {
+        ~Restore() {
+            plat::SetDriveSpaceSource({});
+            plat::SetDriveKind('E', plat::DriveKind::Fixed);
+            g_nPlaybackCell = -1;
+        }
+    } restore;
+    g_nPlaybackCell = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::SetDriveSpaceSource([&c](char) { return c.space; });
+        ASSERT_TRUE(plat::SetDriveKind('E', c.kind));
+        const size_t before = prompter.Boxes().size();
+        prompter.AnswerMessageBox(IDOK);
+        window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
+        ASSERT_EQ(prompter.Boxes().size(), before + 1);
+        const testing_ui::AskedBox& box = prompter.Boxes().back();
+        EXPECT_EQ(box.text, c.says);
+        EXPECT_EQ(box.caption, g_pSkinInfo->GetProductTitle());
+        EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONERROR));
+        EXPECT_TRUE(std::filesystem::is_empty(drive)) << "nothing on the drive";
+        const std::filesystem::path temp = LocalFilePath(GetAppDirectory() + "\\tempData\\");
+        EXPECT_TRUE(!std::filesystem::exists(temp) || std::filesystem::is_empty(temp))
+            << "the temporary still";
+    }
+}
+
 // Picks the drive of the letter in the backup dialog's drive list, as a person does.
 void ChooseDrive(CBackupDlg& dlg, char letter) {
     auto* drives = static_cast<CComboBoxEx*>(dlg.GetDlgItem(CBackupDlg::IDC_DRIVES));
@@ -1370,6 +1423,41 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     const std::string target = sent.szAviTarget;
     EXPECT_EQ(target.rfind("e:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&suid) + "\\", 0), 0u) << target;
     EXPECT_EQ(target.size() - target.rfind('\\') - 1, 35u);
+}
+
+// The site is lost while the station awaits its backup: the window names the lost site at once
+// in its backup line and then in a box, not a minute later as a site that cannot reach the
+// station's backup server.
+TEST_F(MainWindowLiveTest, ASiteLostDuringItsBackupIsNamedAsLostAtOnce) {
+    const std::filesystem::path drive = station.Root() / "drive-e";
+    std::filesystem::create_directories(drive);
+    ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    window->backupDialog = [&] { return window->RealBackupDialog(); };
+    const auto server = RunStationBackupServer("night42");
+    ASSERT_NE(server, nullptr);
+    Connect("SA", false);
+    g_nPlaybackCell = -1;
+    prompter.AnswerModal(IDCANCEL, [](CWnd& w) {
+        auto& dlg = static_cast<CBackupDlg&>(w);
+        ChooseDrive(dlg, 'E');
+        testing_ui::ClickControl(dlg, IDOK);
+    });
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
+    ASSERT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of SA started");
+    CServiceManager* lost = g_pCurSession;
+
+    const size_t boxes = prompter.Boxes().size();
+    prompter.AnswerMessageBox(IDOK);
+    site.CloseConnections();
+    ASSERT_TRUE(Until([&] { return g_pCurSession != lost; }));
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of SA failed:");
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line2,
+              "the connection to SA was lost before its backup had arrived whole.");
+    ASSERT_TRUE(Until([&] { return prompter.Boxes().size() > boxes; }));
+    EXPECT_EQ(prompter.Boxes().back().text,
+              "Backup of SA failed:\nthe connection to SA was lost before its backup had arrived whole.");
+    EXPECT_EQ(prompter.Boxes().back().caption, g_pSkinInfo->GetProductTitle());
+    EXPECT_FALSE(window->Backup().SiteWatch().IsWaiting());
 }
 
 // A failed copy of the client's backup thread is shown once, captioned with the product title; a

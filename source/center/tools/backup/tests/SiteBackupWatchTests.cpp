@@ -132,6 +132,55 @@ TEST(SiteBackupWatchTest, DeadlinesAndRefusalsFailWithTheirReason) {
     EXPECT_EQ(f.watch.Current().line1, "Backup of DEMO01 failed:");
 }
 
+// The station loses its link to the site whose backup it awaits: the report fails at once, named
+// as the lost site, whatever step the backup was at; another site's loss, or one after the end,
+// changes nothing.
+TEST(SiteBackupWatchTest, TheLossOfTheBackedUpSiteFailsTheBackupAtOnce) {
+    struct Case {
+        const char* what;
+        bool queued;
+        int serverRuns; // 0 none, 1 running, 2 ran and ended
+        const char* lost;
+        bool fails;
+    } cases[] = {
+        {"nothing arrived yet", false, 0, "DEP01", true},
+        {"queued behind the site's running backup", true, 0, "DEP01", true},
+        {"arriving", false, 1, "DEP01", true},
+        {"arrived, not yet announced", false, 2, "DEP01", true},
+        {"another site", false, 0, "YARD", false},
+        {"a site without an ID", false, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.watch.Started("Depot", 'E', kSet, f.folder, c.queued, 0, "DEP01");
+        if (c.serverRuns >= 1)
+            f.watch.OnServerActivity(true, 1000);
+        if (c.serverRuns >= 2)
+            f.watch.OnServerActivity(false, 2000);
+        const auto lost = f.watch.OnSiteLost(c.lost);
+        ASSERT_EQ(lost.has_value(), c.fails);
+        if (!c.fails) {
+            EXPECT_TRUE(f.watch.IsWaiting());
+            continue;
+        }
+        EXPECT_TRUE(lost->failed);
+        EXPECT_EQ(lost->line1, "Backup of Depot failed:");
+        EXPECT_EQ(lost->line2, "the connection to Depot was lost before its backup had arrived whole.");
+        EXPECT_EQ(lost->message, lost->line1 + "\n" + lost->line2);
+        EXPECT_FALSE(f.watch.IsWaiting());
+        EXPECT_FALSE(f.watch.OnSiteLost("DEP01")) << "told once";
+        EXPECT_FALSE(f.watch.Tick(CSiteBackupWatch::kFirstArrivalMs)) << "no later deadline either";
+    }
+    // Without an ID of its own the site is known by its text; after the end its loss is nothing.
+    Fixture f;
+    f.watch.Started("DEP01", 'E', kSet, f.folder, false, 0);
+    f.watch.OnSetAnnounced("E:", kSet);
+    EXPECT_FALSE(f.watch.OnSiteLost("DEP01"));
+    f.watch.Started("DEP01", 'E', kSet, f.folder, false, 0);
+    EXPECT_TRUE(f.watch.OnSiteLost("DEP01"));
+}
+
 TEST(SiteBackupWatchTest, SizesReadAsTheOperatorReadsThem) {
     const std::pair<uint64_t, const char*> sizes[] = {
         {0, "0 bytes"}, {1023, "1023 bytes"}, {1536, "1.5 KB"}, {5u << 20, "5.0 MB"}, {3ull << 30, "3.0 GB"}};

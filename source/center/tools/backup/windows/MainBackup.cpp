@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -129,7 +130,8 @@ CSiteBackupThread& CMainBackup::Thread() {
     return GetWork().thread;
 }
 
-CMainBackup::CMainBackup(Window& window, CPlaybackPart& playback) : m_window(window), m_playback(playback) {
+CMainBackup::CMainBackup(Window& window, CPlaybackPart& playback, CMainWindowNotices& notices)
+    : m_window(window), m_playback(playback), m_closings(notices, *this) {
     m_window.MapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL,
                         [this](WPARAM w, LPARAM l) { return OnCopyFail(w, l); });
     // The backup server reports its work (and this client's, source 101) to the window.
@@ -161,6 +163,10 @@ CMainBackup::CMainBackup(Window& window, CPlaybackPart& playback) : m_window(win
             return 0;
         const std::string caption = ProductTitle();
         ::MessageBox(m_window.Owner()->m_hWnd, text, caption.c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        return 0;
+    });
+    m_window.MapMessage(WM_SITE_BACKUP_BOX, [this](WPARAM, LPARAM) -> LRESULT {
+        ShowSiteBackup(std::exchange(m_pendingBox, std::nullopt), true);
         return 0;
     });
 }
@@ -346,6 +352,19 @@ void CMainBackup::OnServerActivity(int source, int event) {
         m_pAnimation->Close();
     }
     owner->InvalidateRect(&place, TRUE);
+}
+
+void CMainBackup::Hear(const CMainWindowNotices::SiteClosing& closing) {
+    if (!closing.lost)
+        return;
+    std::optional<backup::SiteBackupReport> report = m_SiteWatch.OnSiteLost(closing.siteId);
+    if (!report)
+        return;
+    ShowSiteBackup(report, false);
+    // A box now would hold the site's close in its middle.
+    m_pendingBox = std::move(report);
+    if (CWnd* owner = m_window.Owner(); owner && owner->m_hWnd)
+        owner->PostMessage(WM_SITE_BACKUP_BOX, 0, 0);
 }
 
 bool CMainBackup::IsAnimationShown() const {

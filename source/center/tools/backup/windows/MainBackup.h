@@ -7,6 +7,7 @@
 
 #include "platform/ui/WinDefs.h"
 #include "source/center/common/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowNotices.h"
 #include "source/center/tools/backup/BackupDialogLink.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 
@@ -22,7 +23,7 @@ class CPlaybackPart;
 class CSiteBackupThread;
 class CWnd;
 
-class CMainBackup {
+class CMainBackup : private CMainWindowNotices::Hearer<CMainWindowNotices::SiteClosing> {
 public:
     // The station's backup server, found by its title.
     static constexpr const char* kServerTitle = "V-Dizude Backup Server";
@@ -30,6 +31,9 @@ public:
     static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
     // And tells it of a backup in a CD-ROM drive's folder that is not on the disc.
     static constexpr UINT WM_BACKUP_DISC_KEPT = 8731;
+    // Posted to the window by the part itself: a site backup's failure waits for its box until
+    // the close that caused it has ended.
+    static constexpr UINT WM_SITE_BACKUP_BOX = 0x7E31;
     // Where the site backup's two lines are painted in the top bar.
     static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
     // Said when the played recording holds nothing to back up.
@@ -53,8 +57,9 @@ public:
         virtual std::string ImageFolder() = 0;
     };
 
-    // Maps the backup thread's and the backup server's notices through the window.
-    CMainBackup(Window& window, CPlaybackPart& playback);
+    // Maps the backup thread's and the backup server's notices through the window, and hears of
+    // the sites that close: a lost site's awaited backup fails at once.
+    CMainBackup(Window& window, CPlaybackPart& playback, CMainWindowNotices& notices);
     ~CMainBackup();
     CMainBackup(const CMainBackup&) = delete;
     CMainBackup& operator=(const CMainBackup&) = delete;
@@ -96,6 +101,8 @@ private:
     void KeepCaption(const CBackupDlg& dlg, const std::array<std::string, 16>& names);
     // The backup server's report of a source's start (1011) or end (1012).
     void OnServerActivity(int source, int event);
+    // A lost site whose backup is awaited: its line says so at once, its box once the close ends.
+    void Hear(const CMainWindowNotices::SiteClosing& closing) override;
 
     Window& m_window;
     CPlaybackPart& m_playback;
@@ -103,4 +110,6 @@ private:
     backup::CSiteBackupWatch m_SiteWatch;
     bool m_abServerRunning[2] = {false, false}; // sources 101 and 102
     std::unique_ptr<CAnimateCtrl> m_pAnimation;
+    std::optional<backup::SiteBackupReport> m_pendingBox;
+    CMainWindowNotices::Subscription<CMainWindowNotices::SiteClosing> m_closings;
 };

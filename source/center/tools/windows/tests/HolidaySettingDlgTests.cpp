@@ -117,4 +117,31 @@ TEST_F(HolidayDlgTest, HeaderClicksSortBothWays) {
     EXPECT_EQ(first.byMonth, 12);
 }
 
+// A rotation full to what the manager keeps refuses one more date at Add with a box, so nothing
+// is shown that OK would not keep; another rotation still takes it, and OK keeps every row shown.
+TEST_F(HolidayDlgTest, AddPastWhatARotationKeepsIsRefusedWithABox) {
+    for (int year = 1900; manager.GetItemCount(2) < static_cast<int>(CHolidayManager::kMaxPerKind); ++year)
+        Insert(year, 1, 1, 2);
+    size_t shown = 0;
+    EXPECT_EQ(Run([&](CHolidaySettingDlg& dlg) {
+                  const int before = dlg.GetList().GetItemCount();
+                  prompter.AnswerMessageBox(IDOK);
+                  Add(dlg, 2024, 6, 15, 2);
+                  ASSERT_EQ(prompter.Boxes().size(), 1u);
+                  EXPECT_EQ(
+                      prompter.Boxes()[0].text,
+                      "This rotation already holds 400 holidays, as many as the holiday list keeps: the "
+                      "date was not added. Delete one of them first.");
+                  EXPECT_EQ(dlg.GetList().GetItemCount(), before) << "nothing shown that would not be kept";
+                  Add(dlg, 2024, 6, 15, 0);
+                  EXPECT_EQ(dlg.GetList().GetItemCount(), before + 1);
+                  EXPECT_EQ(prompter.Boxes().size(), 1u);
+                  shown = static_cast<size_t>(dlg.GetList().GetItemCount());
+                  ASSERT_TRUE(testing_ui::ClickControl(dlg, IDOK));
+              }),
+              IDOK);
+    EXPECT_EQ(Held().size(), shown);
+    EXPECT_EQ(manager.GetItemCount(2), static_cast<int>(CHolidayManager::kMaxPerKind));
+}
+
 } // namespace

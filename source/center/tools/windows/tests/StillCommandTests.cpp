@@ -123,7 +123,7 @@ public:
     std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override {
         return std::make_unique<ScriptedBackupDialog>(dialog);
     }
-    bool CheckFreeSpace(char, uint64_t) override { return freeSpace; }
+    bool CheckFreeSpace(char, const std::filesystem::path&) override { return freeSpace; }
     void EnablePanels(bool enable) override { panels.push_back(enable); }
     bool RunsFromCd() override { return false; }
     void StartLocalBackup(const BACKUP_SCHEDULE3&, int) override { ++localBackups; }
