@@ -1,7 +1,7 @@
 // The backup schedule dialog against the fake site: the rows of the chosen day, a delete that
 // keeps a rotated schedule when the operator says No, an added schedule sent with its marks, the
 // older format written back, the refusal of an old schedule from another time zone, and no Ok
-// after a failed fetch.
+// after a failed fetch or over a file that is no schedule.
 #include "platform/base/DriveMap.h"
 #include "platform/setupfiles/BackupSchedule.h"
 #include "source/center/setup/windows/BackupScheduleDlg.h"
@@ -224,6 +224,30 @@ TEST_F(BackupScheduleDlgTest, FailedFetchSendsNothing) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(siteFiles / "BackupSchedule.dat"));
+}
+
+// A file the site gave that the library cannot read is the site's own: the dialog says so, and
+// neither Ok nor an edit sends an empty schedule over it.
+TEST_F(BackupScheduleDlgTest, AFileThatIsNoScheduleIsLeftAsItIsOnTheSite) {
+    const std::string theirs = "a schedule of another make";
+    SiteFile("BackupSchedule.dat", theirs.data(), theirs.size());
+    ConnectSameZone();
+    prompter.AnswerMessageBox(IDOK);
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+        auto& dlg = static_cast<Dlg&>(w);
+        EXPECT_FALSE(dlg.IsFetched());
+        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_SAVE)->IsWindowEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_ADD)->IsWindowEnabled());
+        site.ClearReceived();
+        dlg.SendMessage(WM_COMMAND, Dlg::IDC_SAVE, 0);
+        EXPECT_TRUE(UploadedNames().empty());
+    });
+    Dlg dlg(CurrentSiteHandle());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text,
+              "The site's backup schedule file cannot be read, so it is left as it is on the site.");
+    EXPECT_EQ(SiteBytes("BackupSchedule.dat"), theirs);
 }
 
 } // namespace
