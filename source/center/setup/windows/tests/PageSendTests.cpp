@@ -10,6 +10,7 @@
 #include "platform/setupfiles/CfgFile.h"
 #include "platform/setupfiles/HolidayManager.h"
 #include "platform/ui/PropertySheet.h"
+#include "source/center/analytics/CameraAnalytics.h"
 #include "source/center/analytics/ZoneRecord.h"
 #include "source/center/setup/CameraSetupSchemas.h"
 #include "source/center/setup/MotionRecords.h"
@@ -25,6 +26,7 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeTextOverlay.h"
 #include "source/center/setup/windows/HardwareSetupPage.h"
+#include "source/center/setup/windows/MotionDetect.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 #include "testing/fakesite/SiteCapabilities.h"
 #include "testing/ui/Input.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -52,6 +55,7 @@ enum class PageKind {
     Audio,
     Schedule,
     Zone,
+    Guard,
     DvrPassword, // built by the sheet without a tab: run in a plain sheet of its own
 };
 // The rights that give the sheet the page alone (and the Other page), and the page's Send.
@@ -80,6 +84,8 @@ PageRights RightsOf(PageKind page) {
         return {kPsaSchedule, 0, IDC_SETUP_SEND};
     case PageKind::Zone:
         return {kPsaZone, 0x0004, CAstraPreset::IDC_SAVE}; // and the PTZ right
+    case PageKind::Guard:
+        return {kPsaGuard, 0, CMotionDetect::IDC_SAVE};
     case PageKind::DvrPassword:
         return {0, 0, IDC_SETUP_SEND};
     }
@@ -346,6 +352,40 @@ std::string SiteZones() {
     return std::string(reinterpret_cast<const char*>(zones.data()), zones.size() * sizeof(tagZONE_SETUP));
 }
 
+// The Guard page's AGuardSetup.Dat: camera 2's area has the empty name and the sound path with
+// bytes after its NUL that a site may write; the other cameras are as the page writes them.
+std::string SiteGuard() {
+    std::string bytes;
+    for (int c = 0; c < 16; ++c) {
+        const auto camera = std::make_unique<CCameraAnalytics>();
+        camera->SetPictureSize(320, 240);
+        if (c == 1)
+            camera->AddArea({20, 20, 100, 80});
+        tagGUARD_CAMERA r;
+        camera->ToRecord(r);
+        if (c == 1) {
+            PutText(r.areas[0].name, sizeof r.areas[0].name, "");
+            PutText(r.areas[0].soundPath, sizeof r.areas[0].soundPath, "ring.wav");
+        }
+        bytes += Bytes(r);
+    }
+    return bytes;
+}
+Files GuardFiles() {
+    tagADJUST_EXT adjust{};
+    for (int n = 0; n < 16; ++n) {
+        adjust.anImageSizeX[n] = 320;
+        adjust.anImageSizeY[n] = 240;
+    }
+    CfgFile ini;
+    ini.SetData(&adjust, AdjustExtSchema, AdjustExtSchemaCount);
+    tagCAPTURE_SETUP capture{};
+    capture.nWidth = 320;
+    capture.nHeight = 240;
+    return {
+        {kCameraSetupFile, ini.Compose({})}, {kCaptureFile, Bytes(capture)}, {kGuardSetupFile, SiteGuard()}};
+}
+
 // The DVR password page's Level 1 rights: a byte of 2 where the box shows "allowed".
 std::string SiteRights() {
     const uint8_t rights[kDvrRightsSize] = {2, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1};
@@ -582,6 +622,17 @@ const SendCase kCases[] = {
      .sessionHw = std::nullopt,
      .cameras = 0x0007,
      .siteKind = SiteKind::Plain},
+    // The page always sends AGuardSetup.Dat, camera 1 (the one shown) as the page applies it.
+    {.name = "GuardUneditedKeepsTheCamerasNobodyTouched",
+     .page = PageKind::Guard,
+     .served = GuardFiles(),
+     .edit = NoEdit,
+     .uploaded = {{kGuardSetupFile, SiteGuard()}},
+     .box = "",
+     .central = false,
+     .sessionHw = std::nullopt,
+     .cameras = 0x000F,
+     .siteKind = SiteKind::Motion},
     {.name = "DvrPasswordUneditedSendsNothing",
      .page = PageKind::DvrPassword,
      .served = {{"PSUser1.Dat", SiteRights()}, {"PSUser2.Dat", SiteRights()}},
