@@ -11,6 +11,7 @@
 #include "platform/setupfiles/HolidayManager.h"
 #include "platform/ui/PropertySheet.h"
 #include "source/center/analytics/CameraAnalytics.h"
+#include "source/center/analytics/RulerData.h"
 #include "source/center/analytics/ZoneRecord.h"
 #include "source/center/setup/CameraSetupSchemas.h"
 #include "source/center/setup/MotionRecords.h"
@@ -26,6 +27,7 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeTextOverlay.h"
 #include "source/center/setup/windows/HardwareSetupPage.h"
+#include "source/center/setup/windows/HeightSetup.h"
 #include "source/center/setup/windows/MotionDetect.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 #include "testing/fakesite/SiteCapabilities.h"
@@ -56,6 +58,7 @@ enum class PageKind {
     Schedule,
     Zone,
     Guard,
+    Ruler,
     DvrPassword, // built by the sheet without a tab: run in a plain sheet of its own
 };
 // The rights that give the sheet the page alone (and the Other page), and the page's Send.
@@ -86,6 +89,8 @@ PageRights RightsOf(PageKind page) {
         return {kPsaZone, 0x0004, CAstraPreset::IDC_SAVE}; // and the PTZ right
     case PageKind::Guard:
         return {kPsaGuard, 0, CMotionDetect::IDC_SAVE};
+    case PageKind::Ruler:
+        return {0, kPsa1Ruler, CHeightSetup::IDC_SETUP};
     case PageKind::DvrPassword:
         return {0, 0, IDC_SETUP_SEND};
     }
@@ -94,7 +99,7 @@ PageRights RightsOf(PageKind page) {
 // What the fake site reports beyond its files.
 enum class SiteKind {
     Plain,
-    Motion,      // one capture unit of 30 frames, pictures of 320 x 240 at the capture size
+    Capture320,  // one capture unit of 30 frames, pictures of 320 x 240 at the capture size
     TextOverlay, // the text overlay function, the wide capture unit, pictures of 360 x 240
 };
 
@@ -386,6 +391,16 @@ Files GuardFiles() {
         {kCameraSetupFile, ini.Compose({})}, {kCaptureFile, Bytes(capture)}, {kGuardSetupFile, SiteGuard()}};
 }
 
+// The Ruler page's ruler.dat: camera 1's ruler with a colour, a unit and a draw-in-live switch
+// its controls cannot show; the others cleared.
+std::string SiteRulers() {
+    tagRULER_SETUP rulers[CRulerData::kCameras] = {};
+    for (tagRULER_SETUP& r : rulers)
+        r.drawLive = 1;
+    rulers[0] = {2, 7, 20, 30, 120, 30, 5, 0.0f, 10.0f, 2.5f};
+    return std::string(reinterpret_cast<const char*>(rulers), sizeof rulers);
+}
+
 // The DVR password page's Level 1 rights: a byte of 2 where the box shows "allowed".
 std::string SiteRights() {
     const uint8_t rights[kDvrRightsSize] = {2, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1};
@@ -551,7 +566,7 @@ const SendCase kCases[] = {
      .central = false,
      .sessionHw = std::nullopt,
      .cameras = 0x000F,
-     .siteKind = SiteKind::Motion},
+     .siteKind = SiteKind::Capture320},
     {.name = "MotionFullScreenTypedChangesItsTextOnly",
      .page = PageKind::Motion,
      .served = MotionFiles(),
@@ -561,7 +576,7 @@ const SendCase kCases[] = {
      .central = false,
      .sessionHw = std::nullopt,
      .cameras = 0x000F,
-     .siteKind = SiteKind::Motion},
+     .siteKind = SiteKind::Capture320},
     // The page always sends display.dat.
     {.name = "TextOverlayUneditedGoesBackAsItCame",
      .page = PageKind::TextOverlay,
@@ -632,7 +647,18 @@ const SendCase kCases[] = {
      .central = false,
      .sessionHw = std::nullopt,
      .cameras = 0x000F,
-     .siteKind = SiteKind::Motion},
+     .siteKind = SiteKind::Capture320},
+    // The page always sends ruler.dat.
+    {.name = "RulerUneditedGoesBackAsItCame",
+     .page = PageKind::Ruler,
+     .served = {{"ruler.dat", SiteRulers()}},
+     .edit = NoEdit,
+     .uploaded = {{"ruler.dat", SiteRulers()}},
+     .box = "",
+     .central = false,
+     .sessionHw = std::nullopt,
+     .cameras = 0x0007,
+     .siteKind = SiteKind::Capture320},
     {.name = "DvrPasswordUneditedSendsNothing",
      .page = PageKind::DvrPassword,
      .served = {{"PSUser1.Dat", SiteRights()}, {"PSUser2.Dat", SiteRights()}},
@@ -653,7 +679,7 @@ class PageSendTest : public SetupWindowTest, public testing::WithParamInterface<
 protected:
     void SiteReports(SiteKind kind) {
         site.UpdateState([kind](fakesite::SiteState& s) {
-            if (kind == SiteKind::Motion) {
+            if (kind == SiteKind::Capture320) {
                 s.capabilities = fakesite::SiteCapabilities({.units = 1, .budget = 30, .types = {0x2002}});
                 s.liveWidth = 320;
                 s.liveHeight = 240;
