@@ -161,6 +161,7 @@ private:
     // What ShowCamera and the initialisation put in the controls: SaveCamera and Send take back
     // only the controls that no longer show it, so an untouched value keeps the site's bytes.
     struct Shown {
+        int sensitivity = -1;         // slider position
         bool continuous = false;      // the mode radios
         std::array<int, 12> ranges{}; // entries of the range lists, before an end hour of 24
                                       // forced its minute to "00"

@@ -1,9 +1,9 @@
 // CDizudeMotionSetup, one camera's values between its records and the controls. What the controls
 // were given is kept beside them, so that taking them back changes only the values the operator
-// changed: a value the site holds that no control can show (an alarm switch of 2, an output the
-// station does not offer, a time the lists lack, a range entry beyond its list) goes back as it
-// came. The camera's motion detection is the exception: a camera shown is marked in use at the
-// sensitivity of the slider's step.
+// changed: a value the site holds that no control can show (a sensitivity between two slider
+// steps, an alarm switch of 2, an output the station does not offer, a time the lists lack, a
+// range entry beyond its list) goes back as it came. A camera shown is always marked in use for
+// motion detection.
 #include "source/center/setup/windows/DizudeMotionSetup.h"
 
 #include "platform/ui/ComboBox.h"
@@ -25,8 +25,10 @@ void CDizudeMotionSetup::ShowCamera() {
     if (!m_nCamera)
         return;
     const int c = m_nCamera - 1;
-    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
+    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY))) {
         slider->SetPos(SensitivityToPosition(m_data.motion.GetData()->bySensitivity[c]));
+        m_shown.sensitivity = slider->GetPos();
+    }
     CheckDlgButton(IDC_ALARM, m_data.alarm[c] ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_PRE_ALARM, m_data.preAlarm[c] ? BST_CHECKED : BST_UNCHECKED);
     m_bContinuous = m_data.wtime.abRow[0][c] != 0;
@@ -75,10 +77,12 @@ void CDizudeMotionSetup::SaveCamera() {
         return;
     const int c = m_nCamera - 1;
     MDSetupEx* md = m_data.motion.GetData();
-    // A camera shown has its motion detection in use, at the sensitivity of the slider's step.
+    // A camera shown has its motion detection in use; a sensitivity between two of the slider's
+    // steps stays until the slider is moved.
     if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY))) {
         md->byIsUse[c] = 1;
-        md->bySensitivity[c] = static_cast<uint8_t>(PositionToSensitivity(slider->GetPos()));
+        if (slider->GetPos() != m_shown.sensitivity)
+            md->bySensitivity[c] = static_cast<uint8_t>(PositionToSensitivity(slider->GetPos()));
     }
     TakeCheck(IDC_ALARM, m_data.alarm[c], m_data.alarm[c] != 0);
     TakeCheck(IDC_PRE_ALARM, m_data.preAlarm[c], m_data.preAlarm[c] != 0);

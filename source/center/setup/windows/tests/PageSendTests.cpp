@@ -217,9 +217,9 @@ Files Without(Files files, const std::string& name) {
 }
 
 // The Motion page's site: cameras 1..4 recording 5 frames each within one unit's 30, motion
-// detection in use at a slider step. Camera 1's values are ones the page's controls cannot show:
-// an alarm switch of 2, a control output the station does not offer and an on-time hour the list
-// lacks; the full-screen camera's text has bytes after its NUL.
+// detection in use. Camera 1's values are ones the page's controls cannot show: a sensitivity
+// between two slider steps, an alarm switch of 2, a control output the station does not offer and
+// an on-time hour the list lacks; the full-screen camera's text has bytes after its NUL.
 tagWTIME_SETUP SiteWTime() {
     tagWTIME_SETUP r;
     std::memset(&r, 0, sizeof r);
@@ -244,6 +244,7 @@ std::string CameraSetupIni() {
         areas.bySensitivity[n] = 30;
         areas.byIsUse[n] = 1;
     }
+    areas.bySensitivity[0] = 33;
     CfgFile ini;
     ini.SetData(&adjust, AdjustExtSchema, AdjustExtSchemaCount);
     ini.SetData(&areas, MDSetupExtSchema, MDSetupExtSchemaCount);
