@@ -77,6 +77,23 @@ protected:
         notice.code = MCN_SELCHANGE;
         dlg.SendMessage(WM_NOTIFY, notice.idFrom, reinterpret_cast<LPARAM>(&notice));
     }
+    // Runs the dialog as one without a schedule it may send: one box says why, Add and Ok are
+    // greyed and an Ok that comes all the same uploads nothing.
+    void ExpectNoOk() {
+        prompter.AnswerMessageBox(IDOK);
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+            auto& dlg = static_cast<Dlg&>(w);
+            EXPECT_FALSE(dlg.IsFetched());
+            EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_SAVE)->IsWindowEnabled());
+            EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_ADD)->IsWindowEnabled());
+            site.ClearReceived();
+            dlg.SendMessage(WM_COMMAND, Dlg::IDC_SAVE, 0);
+            EXPECT_TRUE(UploadedNames().empty());
+        });
+        Dlg dlg(CurrentSiteHandle());
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_EQ(prompter.Boxes().size(), 1u);
+    }
     static int RowOf(Dlg& dlg, const std::string& title) {
         for (int i = 0; i < dlg.GetList().GetItemCount(); ++i)
             if (dlg.GetList().GetItemText(i, 0) == title)
@@ -210,19 +227,7 @@ TEST_F(BackupScheduleDlgTest, OldScheduleFromAnotherZoneIsRefused) {
 
 TEST_F(BackupScheduleDlgTest, FailedFetchSendsNothing) {
     ConnectSameZone(); // the site has no schedule file
-    prompter.AnswerMessageBox(IDOK);
-    prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
-        auto& dlg = static_cast<Dlg&>(w);
-        EXPECT_FALSE(dlg.IsFetched());
-        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_SAVE)->IsWindowEnabled());
-        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_ADD)->IsWindowEnabled());
-        site.ClearReceived();
-        dlg.SendMessage(WM_COMMAND, Dlg::IDC_SAVE, 0);
-        EXPECT_TRUE(UploadedNames().empty());
-    });
-    Dlg dlg(CurrentSiteHandle());
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(ExpectNoOk());
     EXPECT_FALSE(std::filesystem::exists(siteFiles / "BackupSchedule.dat"));
 }
 
@@ -232,19 +237,7 @@ TEST_F(BackupScheduleDlgTest, AFileThatIsNoScheduleIsLeftAsItIsOnTheSite) {
     const std::string theirs = "a schedule of another make";
     SiteFile("BackupSchedule.dat", theirs.data(), theirs.size());
     ConnectSameZone();
-    prompter.AnswerMessageBox(IDOK);
-    prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
-        auto& dlg = static_cast<Dlg&>(w);
-        EXPECT_FALSE(dlg.IsFetched());
-        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_SAVE)->IsWindowEnabled());
-        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_ADD)->IsWindowEnabled());
-        site.ClearReceived();
-        dlg.SendMessage(WM_COMMAND, Dlg::IDC_SAVE, 0);
-        EXPECT_TRUE(UploadedNames().empty());
-    });
-    Dlg dlg(CurrentSiteHandle());
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(ExpectNoOk());
     EXPECT_EQ(prompter.Boxes()[0].text,
               "The site's backup schedule file cannot be read, so it is left as it is on the site.");
     EXPECT_EQ(SiteBytes("BackupSchedule.dat"), theirs);

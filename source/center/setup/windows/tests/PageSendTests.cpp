@@ -233,12 +233,25 @@ tagWTIME_SETUP WithFullScreen(tagWTIME_SETUP r, const char* text) {
     SetFixedText(r.szFullScreen, sizeof r.szFullScreen, text, sizeof r.szFullScreen - 1);
     return r;
 }
-std::string CameraSetupIni() {
+// Every camera captured at 320 x 240.
+tagADJUST_EXT Adjust320() {
     tagADJUST_EXT adjust{};
-    MDSetupEx areas{};
     for (int n = 0; n < 16; ++n) {
         adjust.anImageSizeX[n] = 320;
         adjust.anImageSizeY[n] = 240;
+    }
+    return adjust;
+}
+tagCAPTURE_SETUP Capture320() {
+    tagCAPTURE_SETUP capture{};
+    capture.nWidth = 320;
+    capture.nHeight = 240;
+    return capture;
+}
+std::string CameraSetupIni() {
+    const tagADJUST_EXT adjust = Adjust320();
+    MDSetupEx areas{};
+    for (int n = 0; n < 16; ++n) {
         areas.nWidth[n] = 320;
         areas.nHeight[n] = 240;
         areas.bySensitivity[n] = 30;
@@ -262,9 +275,7 @@ std::string MotionControlIni() {
 Files MotionFiles() {
     uint8_t alarms[16] = {2};
     const uint8_t zeros[24] = {};
-    tagCAPTURE_SETUP capture{};
-    capture.nWidth = 320;
-    capture.nHeight = 240;
+    tagCAPTURE_SETUP capture = Capture320();
     capture.bTrsQuality = 2;
     return {{kCameraSetupFile, CameraSetupIni()},
             {kWTimeFile, Bytes(SiteWTime())},
@@ -378,18 +389,12 @@ std::string SiteGuard() {
     return bytes;
 }
 Files GuardFiles() {
-    tagADJUST_EXT adjust{};
-    for (int n = 0; n < 16; ++n) {
-        adjust.anImageSizeX[n] = 320;
-        adjust.anImageSizeY[n] = 240;
-    }
+    const tagADJUST_EXT adjust = Adjust320();
     CfgFile ini;
     ini.SetData(&adjust, AdjustExtSchema, AdjustExtSchemaCount);
-    tagCAPTURE_SETUP capture{};
-    capture.nWidth = 320;
-    capture.nHeight = 240;
-    return {
-        {kCameraSetupFile, ini.Compose({})}, {kCaptureFile, Bytes(capture)}, {kGuardSetupFile, SiteGuard()}};
+    return {{kCameraSetupFile, ini.Compose({})},
+            {kCaptureFile, Bytes(Capture320())},
+            {kGuardSetupFile, SiteGuard()}};
 }
 
 // The Ruler page's ruler.dat: camera 1's ruler with a colour, a unit and a draw-in-live switch
