@@ -14,7 +14,8 @@
 
 namespace analytics {
 
-bool ReadGuardFile(const std::filesystem::path& path, std::span<CCameraAnalytics, kGuardCameras> cameras) {
+bool ReadGuardFile(const std::filesystem::path& path, std::span<CCameraAnalytics, kGuardCameras> cameras,
+                   GuardFileRead* read) {
     const std::filesystem::path local = plat::ResolvePath(path);
     std::ifstream in(local, std::ios::binary | std::ios::ate);
     if (!in)
@@ -30,6 +31,12 @@ bool ReadGuardFile(const std::filesystem::path& path, std::span<CCameraAnalytics
     in.seekg(0);
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         return false;
+    if (read) {
+        read->records.assign(records, tagGUARD_CAMERA{});
+        read->written.assign(records, tagGUARD_CAMERA{});
+        if (records)
+            std::memcpy(read->records.data(), bytes.data(), bytes.size());
+    }
     for (size_t c = 0; c < cameras.size(); ++c) {
         CCameraAnalytics& camera = cameras[c];
         camera.Reset();
@@ -45,17 +52,22 @@ bool ReadGuardFile(const std::filesystem::path& path, std::span<CCameraAnalytics
         }
         camera.FromRecord(record);
         camera.StartLearningAll();
+        if (read)
+            camera.ToRecord(read->written[c]);
     }
     return true;
 }
 
 bool WriteGuardFile(const std::filesystem::path& path,
-                    std::span<const CCameraAnalytics, kGuardCameras> cameras) {
+                    std::span<const CCameraAnalytics, kGuardCameras> cameras, const GuardFileRead* read) {
     std::string bytes;
     bytes.reserve(cameras.size() * sizeof(tagGUARD_CAMERA));
-    for (const CCameraAnalytics& camera : cameras) {
+    for (size_t c = 0; c < cameras.size(); ++c) {
         tagGUARD_CAMERA record;
-        camera.ToRecord(record);
+        cameras[c].ToRecord(record);
+        if (read && c < read->records.size() && c < read->written.size() &&
+            std::memcmp(&record, &read->written[c], sizeof record) == 0)
+            record = read->records[c];
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
     return plat::ReplaceFileContents(plat::ResolvePath(path), bytes, 0644);

@@ -113,9 +113,9 @@ std::string CScheduleSendState::HolidayPath() const {
     return JoinSiteFile(m_folder, "holiday.dat");
 }
 
-void CScheduleSendState::TakeFetchedFiles() {
-    m_schedule = ReadWhole(SchedulePath());
-    m_holiday = ReadWhole(HolidayPath());
+void CScheduleSendState::TakeLoaded(const CSRecordSchedule& schedule) {
+    m_schedule = schedule.ToBytes();
+    m_holiday = schedule.GetHolidayManager()->ToBytes();
 }
 
 CScheduleSendState::Result CScheduleSendState::Send(const CSRecordSchedule& schedule, const Upload& upload,

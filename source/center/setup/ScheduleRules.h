@@ -42,9 +42,10 @@ uint32_t ApplyModeBox(ScheduleModeBox box, bool checked, uint32_t flags);
 // or -1 where the box keeps its state. After C the page keeps these states without a refresh.
 std::array<int, kModeBoxCount> ModeBoxSideEffects(ScheduleModeBox box, bool checked);
 
-// Send of the schedule page. The reference of the change test is what the site last took: the
-// files as fetched, moved on only by an upload that succeeded, so a failed upload is retried by the
-// next Send.
+// Send of the schedule page. The reference of the change test is what the site last took as the
+// page shows it: the files as the schedule read them (a file it could not read shows, and counts,
+// as the schedule it then holds, so an unedited Send never replaces it), moved on only by an upload
+// that succeeded, so a failed upload is retried by the next Send.
 class CScheduleSendState {
 public:
     enum Result {
@@ -59,8 +60,8 @@ public:
     using Notify = std::function<void()>;
 
     explicit CScheduleSendState(std::string siteFolder);
-    // After the fetch: the two files as the site gave them become the reference.
-    void TakeFetchedFiles();
+    // After the fetch: the two files as the schedule read them become the reference.
+    void TakeLoaded(const CSRecordSchedule& schedule);
     // Saves both files, uploads the changed ones (schedule.dat first; a failure stops the rest)
     // and tells the site when one changed and every upload succeeded.
     Result Send(const CSRecordSchedule& schedule, const Upload& upload, const Notify& notify);

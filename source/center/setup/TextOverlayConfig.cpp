@@ -3,6 +3,8 @@
 #include "platform/base/FileWrite.h"
 #include "source/center/common/AppUtil.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -29,6 +31,8 @@ constexpr Column kColumns[] = {
 
 // A line longer than this is not a line of the file; only its head is looked at.
 constexpr size_t kMaxLine = 4096;
+// The most of the file after its sixteenth line that is kept to be written back.
+constexpr size_t kMaxTail = 64 * 1024;
 
 // Leading decimal digits, 0 for none (no sign: the file holds none).
 int32_t LeadingNumber(std::string_view text) {
@@ -118,6 +122,9 @@ void CTextOverlayConfig::SetAllDefaults() {
 }
 
 void CTextOverlayConfig::Load() {
+    for (ReadLine& read : m_read)
+        read = ReadLine{};
+    m_tail.clear();
     std::ifstream in(LocalFilePath(m_strFileName), std::ios::binary);
     if (!in) {
         SetAllDefaults();
@@ -128,27 +135,55 @@ void CTextOverlayConfig::Load() {
         line.clear();
         // Lines are read with a bound: the rest of an overlong line is skipped, not stored.
         char c;
-        bool any = false;
+        bool any = false, ended = false, whole = true;
         while (in.get(c)) {
             any = true;
-            if (c == '\n')
+            if (c == '\n') {
+                ended = true;
                 break;
+            }
             if (line.size() < kMaxLine)
                 line.push_back(c);
+            else
+                whole = false;
         }
         if (!any)
             break; // past the end of the file: the remaining records stay as they are
         ParseTextOverlayLine(line, m_overlay[i], m_captureUnitCode);
+        ReadLine& read = m_read[i];
+        read.kept = whole;
+        read.record = m_overlay[i];
+        read.end = ended ? "\n" : "";
+        if (ended && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+            read.end = "\r\n";
+        }
+        read.text = std::move(line);
     }
+    // What follows the sixteenth line is the site's; it is kept unless it is beyond a bound.
+    std::string tail(kMaxTail + 1, '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    tail.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (tail.size() <= kMaxTail)
+        m_tail = std::move(tail);
 }
 
 int CTextOverlayConfig::Save() const {
     std::string bytes;
-    bytes.reserve(kCameras * (kTextOverlayLineLength + 2));
-    for (const tagTEXT_OVERLAY& o : m_overlay) {
+    bytes.reserve(kCameras * (kTextOverlayLineLength + 2) + m_tail.size());
+    for (int i = 0; i < kCameras; ++i) {
+        const tagTEXT_OVERLAY& o = m_overlay[i];
+        const ReadLine& read = m_read[i];
+        if (read.kept && std::memcmp(&read.record, &o, sizeof o) == 0) {
+            bytes += read.text;
+            // A last line without its end gets one only when more follows it.
+            bytes += !read.end.empty() || (i + 1 == kCameras && m_tail.empty()) ? read.end : "\r\n";
+            continue;
+        }
         bytes += FormatTextOverlayLine(o);
         bytes += "\r\n";
     }
+    bytes += m_tail;
     // One whole-file replace: a save that fails keeps the file that was there.
     return plat::ReplaceFileContents(LocalFilePath(m_strFileName), bytes, 0644) ? 1 : 0;
 }

@@ -51,8 +51,12 @@ public:
     explicit CTextOverlayConfig(uint32_t captureUnitCode = 0);
 
     // Reads the file (station path); a missing or unreadable file gives every camera the defaults.
+    // Each line read is kept as it stood, with the bytes after the sixteenth line.
     void Load();
-    // Writes the 16 lines at once; 1 when written, 0 when not (the old file is then kept).
+    // Writes the 16 lines at once; 1 when written, 0 when not (the old file is then kept). A
+    // camera whose record is still what its line gave goes back as that line, its line end
+    // included, and the bytes after the sixteenth line follow as they came: a file nobody edited
+    // is written back byte for byte.
     int Save() const;
     void SetDefault(int camera);
     void SetAllDefaults();
@@ -65,5 +69,15 @@ public:
     tagTEXT_OVERLAY m_overlay[kCameras];
 
 private:
+    // A line as the file held it, and the record it gave.
+    struct ReadLine {
+        bool kept = false;
+        std::string text; // the line without its end
+        std::string end;  // "\n", "\r\n" or nothing at the end of the file
+        tagTEXT_OVERLAY record{};
+    };
+
     uint32_t m_captureUnitCode;
+    ReadLine m_read[kCameras];
+    std::string m_tail; // the file after its sixteenth line
 };

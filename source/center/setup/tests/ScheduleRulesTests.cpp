@@ -88,7 +88,7 @@ struct ScheduleSend : ::testing::Test {
         // The fetched files: what the site holds now.
         ASSERT_TRUE(schedule.SaveFile(state.SchedulePath()));
         ASSERT_TRUE(schedule.SaveHoliday(state.HolidayPath()));
-        state.TakeFetchedFiles();
+        state.TakeLoaded(schedule);
     }
     CScheduleSendState::Result Send() {
         return state.Send(

@@ -532,6 +532,8 @@ void CAstraPreset::LoadZoneControls() {
         r.dwell[p] = analytics::kDefaultDwell;
     SetDlgItemText(IDC_DWELL, std::to_string(r.dwell[p]));
     SetDlgItemBytes(IDC_AREA_NAME, std::string(analytics::ZoneName(r, p)));
+    m_zoneShown = {SelectedEntry(IDC_START_POSITION), SelectedEntry(IDC_GOTO_PRESET),
+                   SelectedEntry(IDC_CAMERA_ID), SelectedEntry(IDC_CAMERA_PRESET)};
     CheckDlgButton(IDC_ALL_CAMERAS, r.allCameras ? BST_CHECKED : BST_UNCHECKED);
     if (r.percent[p] == 0)
         r.percent[p] = analytics::kDefaultPercent;
@@ -545,14 +547,17 @@ void CAstraPreset::StoreZoneControls() {
         return;
     const int p = m_nPrevious;
     tagZONE_SETUP& r = Record();
-    auto* camera = static_cast<CComboBox*>(GetDlgItem(IDC_CAMERA_ID));
-    r.startPosition = static_cast<CComboBox*>(GetDlgItem(IDC_START_POSITION))->GetCurSel();
-    r.gotoPreset[p] = static_cast<CComboBox*>(GetDlgItem(IDC_GOTO_PRESET))->GetCurSel();
+    // A list still showing what the zone gave keeps the zone's value, also one that names no
+    // entry; a name still shown keeps its field's bytes.
+    TakeListEntry(IDC_START_POSITION, m_zoneShown.startPosition, r.startPosition);
+    TakeListEntry(IDC_GOTO_PRESET, m_zoneShown.gotoPreset, r.gotoPreset[p]);
     r.dwell[p] = ReadInt(GetDlgItemText(IDC_DWELL));
-    r.camera[p] =
-        static_cast<uint8_t>(camera->GetCurSel() >= 0 ? camera->GetItemData(camera->GetCurSel()) : 0);
-    r.cameraPreset[p] = static_cast<CComboBox*>(GetDlgItem(IDC_CAMERA_PRESET))->GetCurSel();
-    analytics::SetZoneName(r, p, GetDlgItemBytes(IDC_AREA_NAME));
+    if (auto* camera = static_cast<CComboBox*>(GetDlgItem(IDC_CAMERA_ID));
+        camera->GetCurSel() != m_zoneShown.camera)
+        r.camera[p] =
+            static_cast<uint8_t>(camera->GetCurSel() >= 0 ? camera->GetItemData(camera->GetCurSel()) : 0);
+    TakeListEntry(IDC_CAMERA_PRESET, m_zoneShown.cameraPreset, r.cameraPreset[p]);
+    TakeFixedText(IDC_AREA_NAME, r.name[p], sizeof r.name[p], analytics::kZoneNameChars);
 }
 
 void CAstraPreset::SelectCamera(int camera) {

@@ -167,4 +167,9 @@ private:
     CSkinButton m_btnPreset[10];
     CSkinButton m_btnPresetSetup;
     bool m_bShowing = false; // the page is filling its controls: their change handlers wait
+    // The list entries the shown zone's values selected (-1: none), which storing its controls
+    // takes back only when changed.
+    struct ZoneShown {
+        int startPosition = -1, gotoPreset = -1, camera = -1, cameraPreset = -1;
+    } m_zoneShown;
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/setup/windows/SetupPage.h"
 #include "source/center/tools/backup/windows/AddScheduleDlg.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
@@ -54,6 +56,7 @@ constexpr uint32_t IDS_ROTATE_ASK = 64683;
 constexpr uint32_t IDS_ZONE_REFUSAL = 64723;
 constexpr uint32_t IDS_TRANSFER_FAILED = 27393;
 constexpr uint32_t IDS_NO_BACKUP_FILE = 27394;
+constexpr uint32_t IDS_UNREADABLE_BACKUP_FILE = 27395;
 // The calendar's texts: the ones the holiday dialog's calendar shows.
 constexpr uint32_t IDS_FACE = 58052;
 constexpr uint32_t IDS_DAY_NAMES = 58053;
@@ -137,12 +140,18 @@ BOOL CBackupScheduleDlg::OnInitDialog() {
     const SiteHandle& site = m_site.Site();
     const bool fetched = CSetupPage::FetchFile(site, kBackupScheduleFile);
     CSetupPage::FetchFile(site, kBackupDiskListFile);
-    m_save.SetFetched(fetched);
     if (!m_media.Create(CSetupPage::SiteFile(site, kBackupMediaFile)))
         m_media.Create();
     const TIME_ZONE_INFORMATION* zone = SiteZone();
-    if (!m_schedule.Create(CSetupPage::SiteFile(site, kBackupScheduleFile), zone))
+    const std::string path = CSetupPage::SiteFile(site, kBackupScheduleFile);
+    const bool read = m_schedule.Create(path, zone);
+    if (!read)
         m_schedule.Create(zone);
+    // A file the site gave that is no schedule (an empty one is a schedule of none) stays the
+    // site's: Ok does not send an empty list over it.
+    std::error_code error;
+    const bool unreadable = fetched && !read && std::filesystem::file_size(LocalFilePath(path), error) != 0;
+    m_save.SetFetched(fetched && !unreadable);
     // An old schedule keeps its times in the site's zone without saying which: it cannot be
     // edited from a station in another zone.
     if (m_schedule.GetHeader().dwVersion < kBackupScheduleVersion && m_site.Site().session &&
@@ -159,11 +168,13 @@ BOOL CBackupScheduleDlg::OnInitDialog() {
     m_list.SetColumns(CBackupScheduleList::kScheduleColumns);
     CreateCalender();
     FillScheduleList();
-    if (!fetched) {
+    if (!m_save.IsFetched()) {
         for (int id : {int(IDC_ADD), int(IDC_DELETE), int(IDC_SAVE)})
             GetDlgItem(id)->EnableWindow(FALSE);
-        MessageBox(Res(IDS_NO_BACKUP_FILE, "Can't receive Backup schedule file."), "",
-                   MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(unreadable
+                       ? Res(IDS_UNREADABLE_BACKUP_FILE, "The site's backup schedule file cannot be read.")
+                       : Res(IDS_NO_BACKUP_FILE, "Can't receive Backup schedule file."),
+                   "", MB_OK | MB_ICONEXCLAMATION);
     }
     return TRUE;
 }

@@ -206,8 +206,9 @@ void CDizudeAudioSetup::OnShowWindow(BOOL show, UINT status) {
 void CDizudeAudioSetup::OnSend() {
     if (RefuseEmergencySend())
         return;
-    m_nSave = IsDlgButtonChecked(IDC_SAVE) == BST_CHECKED ? 1 : 0;
-    m_nPlay = IsDlgButtonChecked(IDC_PLAY) == BST_CHECKED ? 1 : 0;
+    // A switch whose box still shows it keeps the site's value (any non-zero value shows ticked).
+    TakeCheck(IDC_SAVE, m_nSave, m_nSave != 0);
+    TakeCheck(IDC_PLAY, m_nPlay, m_nPlay != 0);
     uint16_t mask = 0;
     TransferCameraMask(mask, false);
     m_Audio.SetAudioSave(m_nSave);

@@ -328,6 +328,7 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
         speed->SetPageSize(1);
         if (m_bLoaded)
             speed->SetPos(m_data.mdsEtc);
+        m_shown.speed = speed->GetPos();
         ShowSpeed();
     }
     CloseBusy();
@@ -425,50 +426,6 @@ void CDizudeMotionSetup::TakeStill() {
         m_geometry.picture = m_preview.GetPictureSize();
     LoadTrackers();
     Invalidate();
-}
-
-void CDizudeMotionSetup::ShowCamera() {
-    if (!m_nCamera)
-        return;
-    const int c = m_nCamera - 1;
-    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
-        slider->SetPos(SensitivityToPosition(m_data.motion.GetData()->bySensitivity[c]));
-    CheckDlgButton(IDC_ALARM, m_data.alarm[c] ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(IDC_PRE_ALARM, m_data.preAlarm[c] ? BST_CHECKED : BST_UNCHECKED);
-    m_bContinuous = m_data.wtime.abRow[0][c] != 0;
-    for (int row = 1; row <= 12; ++row)
-        static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1))->SetCurSel(m_data.wtime.abRow[row][c]);
-    CheckDlgButton(IDC_MODE_MOTION, m_bContinuous ? BST_UNCHECKED : BST_CHECKED);
-    CheckDlgButton(IDC_MODE_CONTINUOUS, m_bContinuous ? BST_CHECKED : BST_UNCHECKED);
-    const tagMOTION_CONTROL& control = m_data.control;
-    CheckDlgButton(IDC_CONTROL, control.abUse[c] ? BST_CHECKED : BST_UNCHECKED);
-    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
-    num->SetCurSel(num->FindStringExact(-1, std::to_string(control.anNum[c]).c_str()));
-    // A time the lists do not hold leaves the selection as it was.
-    const struct {
-        int id;
-        int32_t value;
-    } times[3] = {{IDC_CONTROL_HOUR, control.anHour[c]},
-                  {IDC_CONTROL_MIN, control.anMin[c]},
-                  {IDC_CONTROL_SEC, control.anSec[c]}};
-    for (const auto& t : times) {
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(t.id));
-        const int at = combo->FindStringExact(-1, std::to_string(t.value).c_str());
-        if (at >= 0)
-            combo->SetCurSel(at);
-    }
-    ShowAdjustment();
-    EnableSchedule();
-    // Only the 360 unit switches a camera between colour and monochrome; ask it for this one.
-    if (m_geometry.unit360) {
-        int32_t mode = 0;
-        if (CServiceManager* session = Site().session)
-            CallPumping([&] { mode = session->QueryCameraMode(c); });
-        ShowColourMode(mode);
-        GetDlgItem(IDC_COLOUR_MODE)->ShowWindow(SW_SHOW);
-    } else {
-        GetDlgItem(IDC_COLOUR_MODE)->ShowWindow(SW_HIDE);
-    }
 }
 
 void CDizudeMotionSetup::ShowColourMode(int32_t mode) {
@@ -674,46 +631,6 @@ void CDizudeMotionSetup::OnAdjustDefault() {
     TakeStill();
 }
 
-void CDizudeMotionSetup::SaveCamera() {
-    if (!m_nCamera || !m_bLoaded)
-        return;
-    const int c = m_nCamera - 1;
-    MDSetupEx* md = m_data.motion.GetData();
-    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY))) {
-        md->byIsUse[c] = 1;
-        md->bySensitivity[c] = static_cast<uint8_t>(PositionToSensitivity(slider->GetPos()));
-    }
-    m_data.alarm[c] = IsDlgButtonChecked(IDC_ALARM) == BST_CHECKED ? 1 : 0;
-    m_data.preAlarm[c] = IsDlgButtonChecked(IDC_PRE_ALARM) == BST_CHECKED ? 1 : 0;
-    m_data.wtime.abRow[0][c] = m_bContinuous ? 1 : 0;
-    for (int row = 1; row <= 12; ++row) {
-        const int s = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1))->GetCurSel();
-        m_data.wtime.abRow[row][c] = static_cast<uint8_t>(s < 0 ? 0 : s);
-    }
-    if (IsDlgButtonChecked(IDC_COLOUR_GREEN) == BST_CHECKED)
-        m_data.wtime.nAreaColour = 0;
-    else if (IsDlgButtonChecked(IDC_COLOUR_RED) == BST_CHECKED)
-        m_data.wtime.nAreaColour = 1;
-    // At most 38 bytes and the terminator.
-    const std::string full = GetDlgItemBytes(IDC_FULL_SCREEN).substr(0, sizeof m_data.wtime.szFullScreen - 1);
-    std::memset(m_data.wtime.szFullScreen, 0, sizeof m_data.wtime.szFullScreen);
-    std::memcpy(m_data.wtime.szFullScreen, full.data(), full.size());
-    const std::string delay = GetDlgItemText(IDC_FULL_SCREEN_DELAY);
-    if (!delay.empty())
-        m_data.wtime.nFullScreenDelay = std::stoi(delay);
-    tagMOTION_CONTROL& control = m_data.control;
-    control.abUse[c] = IsDlgButtonChecked(IDC_CONTROL) == BST_CHECKED ? 1 : 0;
-    const auto number = [this](int id) {
-        const std::string text = GetDlgItemText(id);
-        return text.empty() || text[0] < '0' || text[0] > '9' ? 0 : std::stoi(text);
-    };
-    control.anNum[c] = number(IDC_CONTROL_NUM);
-    control.anHour[c] = number(IDC_CONTROL_HOUR);
-    control.anMin[c] = number(IDC_CONTROL_MIN);
-    control.anSec[c] = number(IDC_CONTROL_SEC);
-    StoreTrackers();
-}
-
 void CDizudeMotionSetup::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
     CSetupPage::OnHScroll(code, pos, scrollBar);
     const int id = scrollBar ? reinterpret_cast<CWnd*>(scrollBar)->GetDlgCtrlID() : 0;
@@ -752,7 +669,9 @@ void CDizudeMotionSetup::SendFiles() {
     m_bSending = true;
     EnableEditing(false);
     SaveCamera();
-    m_data.mdsEtc = static_cast<uint8_t>(static_cast<CSliderCtrl*>(GetDlgItem(IDC_SPEED))->GetPos());
+    // A speed the slider cannot show (outside 1..10) stays while the slider is not moved.
+    if (const int speed = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SPEED))->GetPos(); speed != m_shown.speed)
+        m_data.mdsEtc = static_cast<uint8_t>(speed);
     if (GetDlgItemText(IDC_DWELL).size())
         m_data.dc.dwRotate = static_cast<uint32_t>(std::stoi(GetDlgItemText(IDC_DWELL)));
     if (m_data.IsExtended()) {

@@ -158,7 +158,19 @@ private:
     void EnableEditing(bool enable);
     int UnitCount() const;
 
+    // What ShowCamera and the initialisation put in the controls: SaveCamera and Send take back
+    // only the controls that no longer show it, so an untouched value keeps the site's bytes.
+    struct Shown {
+        int sensitivity = -1;         // slider position
+        bool continuous = false;      // the mode radios
+        std::array<int, 12> ranges{}; // entries of the range lists, before an end hour of 24
+                                      // forced its minute to "00"
+        std::array<int, 4> control{}; // entries of the output number, hour, minute, second
+        int speed = -1;               // the recording speed slider (site-wide)
+    };
+
     CMotionSetupData m_data;
+    Shown m_shown;
     CStillPreview m_preview;
     AreaGeometry m_geometry;
     AreaTrackers m_trackers{};

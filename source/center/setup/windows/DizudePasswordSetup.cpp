@@ -302,10 +302,11 @@ void CDizudePasswordSetup::WipeTexts() {
 
 void CDizudePasswordSetup::SendRights(int level, std::vector<std::string>& notSent) {
     const size_t l = static_cast<size_t>(level);
-    DVR_RIGHTS boxes{};
+    // A box that still shows its byte keeps it as the recorder wrote it.
+    DVR_RIGHTS boxes = m_rights[l];
     for (size_t i = 0; i < kDvrRightsSize; ++i) {
         const DVR_RIGHT_ROW& row = kDvrRightRows[i];
-        boxes[i] = IsDlgButtonChecked(level == 0 ? row.level1Box : row.level2Box) == BST_CHECKED ? 1 : 0;
+        TakeCheck(level == 0 ? row.level1Box : row.level2Box, boxes[i], m_rights[l][i] != 0);
     }
     if (boxes == m_rights[l])
         return;

@@ -179,7 +179,7 @@ BOOL CDizudeSchedule::OnInitDialog() {
         m_schedule.Create();
     m_schedule.LoadHoliday(SiteFile(kHolidayFile));
     m_send = CScheduleSendState(SiteFolder());
-    m_send.TakeFetchedFiles();
+    m_send.TakeLoaded(m_schedule);
 
     tagVGSCS cs{};
     cs.cellWidth = place.Width() / 4;

@@ -281,11 +281,16 @@ bool CDizudeTextOverlay::ExchangeCamera(bool store) {
     if (store) {
         if (!UpdateData(TRUE))
             return false;
-        o.nEnable = m_nDisable ? 0 : 1;
-        o.nShowOnLive = m_nShowLive ? 1 : 0;
+        // A switch or brightness left as loaded keeps the site's value, one no control can show
+        // included (a brightness above 255, a switch of 2).
+        if (m_nDisable != m_shown.disable)
+            o.nEnable = m_nDisable ? 0 : 1;
+        if (m_nShowLive != m_shown.showLive)
+            o.nShowOnLive = m_nShowLive ? 1 : 0;
         if (m_nColor >= 0)
             o.nColor = m_nColor;
-        o.nBrightness = m_nBrightness;
+        if (m_nBrightness != m_shown.brightness)
+            o.nBrightness = m_nBrightness;
         if (selected >= 0) {
             // An area with a size or start of 0 is not an area: the camera starts again from
             // its defaults, and the store goes on with what the controls then show.
@@ -326,6 +331,10 @@ bool CDizudeTextOverlay::ExchangeCamera(bool store) {
     m_bLoading = true;
     UpdateData(FALSE);
     m_bLoading = false;
+    m_shown.disable = m_nDisable;
+    m_shown.showLive = m_nShowLive;
+    auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_BRIGHTNESS));
+    m_shown.brightness = slider ? slider->GetPos() : m_nBrightness;
     SetDlgItemText(IDC_CAMERA_GROUP, Res(IDS_CAMERA, "Camera") + " " + std::to_string(m_nCamera + 1));
     GetDlgItem(IDC_SHOW_LIVE)->EnableWindow(!m_nDisable && !m_bLiveMode ? TRUE : FALSE);
     Invalidate();

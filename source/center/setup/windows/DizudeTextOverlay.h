@@ -106,6 +106,14 @@ private:
     bool m_bLiveMode = false;
     bool m_bLoading = false; // the controls are being filled: their change handlers stay quiet
 
+    // What loading the camera put in its switches and brightness slider (a brightness the slider
+    // cannot show stands at its end): storing takes back only the ones that changed since.
+    struct Shown {
+        int disable = -1;
+        int showLive = -1;
+        int brightness = -1;
+    } m_shown;
+
     // Data exchange members.
     int m_nColor = 0;
     int m_nBrightness = 122;

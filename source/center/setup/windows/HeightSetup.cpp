@@ -270,32 +270,34 @@ void CHeightSetup::ExchangeRuler(int camera, bool apply) {
     const bool unit360 = IsUnit360();
     if (apply) {
         ReadMembers();
-        if (IsDlgButtonChecked(IDC_BLACK) == BST_CHECKED)
-            record.colour = 0;
-        else if (IsDlgButtonChecked(IDC_WHITE) == BST_CHECKED)
-            record.colour = 1;
-        for (int u = 0; u < 5; ++u)
-            if (IsDlgButtonChecked(kUnitIds[u]) == BST_CHECKED)
-                record.unit = u;
-        record.drawLive = m_nDrawLive;
-        const float start = analytics::ReadNumber(m_strStart);
-        const float end = analytics::ReadNumber(m_strEnd);
-        const float division = analytics::ReadNumber(m_strDivision);
-        const int count = analytics::RulerDivisions(start, end, division);
+        if (const int colour = IsDlgButtonChecked(IDC_WHITE) == BST_CHECKED; colour != m_shown.colour)
+            record.colour = colour;
+        if (const int unit = CheckedUnit(); unit != m_shown.unit && unit >= 0)
+            record.unit = unit;
+        if (m_nDrawLive != m_shown.drawLive)
+            record.drawLive = m_nDrawLive;
+        if (m_strStart != m_shown.start)
+            record.start = analytics::ReadNumber(m_strStart);
+        if (m_strEnd != m_shown.end)
+            record.end = analytics::ReadNumber(m_strEnd);
+        // The division always becomes a whole share of the ruler's length.
+        const int count =
+            analytics::RulerDivisions(record.start, record.end, analytics::ReadNumber(m_strDivision));
         m_pTool->SetDivisions(count);
-        m_strDivision = analytics::DivisionText(start, end, count);
-        record.start = analytics::ReadNumber(m_strStart);
-        record.end = analytics::ReadNumber(m_strEnd);
+        m_strDivision = analytics::DivisionText(record.start, record.end, count);
         record.division = analytics::ReadNumber(m_strDivision);
         CPoint first, second;
         m_pTool->GetPoints(first, second);
-        const int right = unit360 ? kApplyRight360 : kApplyRight;
-        record.x1 = std::min<int>(first.x, right) - m_ptOrigin.x;
-        record.y1 = std::min<int>(first.y, kApplyBottom) - m_ptOrigin.y;
-        record.x2 = std::min<int>(second.x, right) - m_ptOrigin.x;
-        record.y2 = std::min<int>(second.y, kApplyBottom) - m_ptOrigin.y;
+        if (first != m_shown.first || second != m_shown.second) {
+            const int right = unit360 ? kApplyRight360 : kApplyRight;
+            record.x1 = std::min<int>(first.x, right) - m_ptOrigin.x;
+            record.y1 = std::min<int>(first.y, kApplyBottom) - m_ptOrigin.y;
+            record.x2 = std::min<int>(second.x, right) - m_ptOrigin.x;
+            record.y2 = std::min<int>(second.y, kApplyBottom) - m_ptOrigin.y;
+        }
         SaveRulers();
         ShowMembers();
+        ShowRecorded();
         return;
     }
     CheckDlgButton(IDC_WHITE, record.colour == 1 ? BST_CHECKED : BST_UNCHECKED);
@@ -320,7 +322,24 @@ void CHeightSetup::ExchangeRuler(int camera, bool apply) {
         m_pTool->SetPoints(first, second);
     m_pTool->SetDivisions(analytics::RulerDivisions(record.start, record.end, record.division));
     ShowMembers();
+    ShowRecorded();
     Invalidate();
+}
+
+int CHeightSetup::CheckedUnit() {
+    for (int u = 0; u < 5; ++u)
+        if (IsDlgButtonChecked(kUnitIds[u]) == BST_CHECKED)
+            return u;
+    return -1;
+}
+
+void CHeightSetup::ShowRecorded() {
+    m_shown.colour = IsDlgButtonChecked(IDC_WHITE) == BST_CHECKED;
+    m_shown.unit = CheckedUnit();
+    m_shown.drawLive = IsDlgButtonChecked(IDC_DRAW_LIVE) == BST_CHECKED ? 1 : 0;
+    m_shown.start = m_strStart;
+    m_shown.end = m_strEnd;
+    m_pTool->GetPoints(m_shown.first, m_shown.second);
 }
 
 void CHeightSetup::OnNumberChange(int id) {

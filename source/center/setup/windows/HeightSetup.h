@@ -84,6 +84,10 @@ private:
     void OnNumberChange(int id);
     void ReadMembers();
     void ShowMembers();
+    // The unit radio checked (0..4), -1 for none.
+    int CheckedUnit();
+    // Notes what the page now shows of the ruler (m_shown).
+    void ShowRecorded();
     bool IsCameraInUse(int camera) const;
     bool IsUnit360() const;
     void SaveRulers();
@@ -100,6 +104,13 @@ private:
     int m_nCamera = -1;
     std::string m_strStart, m_strEnd, m_strDivision;
     int m_nDrawLive = 0;
+    // What showing the ruler put on the page: applying takes back only what changed since, so a
+    // value no control can show (a colour of 2, a unit of 7) and the exact numbers stay.
+    struct Shown {
+        int colour = -1, unit = -1, drawLive = -1;
+        std::string start, end;
+        CPoint first, second;
+    } m_shown;
     std::string m_strFilePath; // site folder + ruler.dat; empty until the page fetches
     bool m_bFileOwned = false;
     bool m_bValidating = false;

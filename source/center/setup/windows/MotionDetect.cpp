@@ -312,7 +312,7 @@ bool CMotionDetect::LoadAnalytics() {
         return false;
     if (!FetchFile(kGuardSetupFile))
         return false;
-    analytics::ReadGuardFile(LocalFilePath(SiteFile(kGuardSetupFile)), m_cameras);
+    analytics::ReadGuardFile(LocalFilePath(SiteFile(kGuardSetupFile)), m_cameras, &m_guardRead);
     return LoadCapture();
 }
 
@@ -840,8 +840,9 @@ void CMotionDetect::OnSend() {
     if (RefuseEmergencySend())
         return;
     SetupRegion();
-    // A local file that could not be written is not uploaded.
-    if (analytics::WriteGuardFile(LocalFilePath(SiteFile(kGuardSetupFile)), m_cameras))
+    // Cameras nobody changed go back as the site gave them; a local file that could not be
+    // written is not uploaded.
+    if (analytics::WriteGuardFile(LocalFilePath(SiteFile(kGuardSetupFile)), m_cameras, &m_guardRead))
         UploadFile(kGuardSetupFile);
     if (std::memcmp(&m_capture, &m_captureLoaded, sizeof m_capture) != 0) {
         if (WriteCaptureFile())

@@ -158,6 +158,7 @@ private:
     bool WriteCaptureFile();
 
     CCameraAnalytics m_cameras[analytics::kGuardCameras];
+    analytics::GuardFileRead m_guardRead; // what the last read of the site's file gave
     tagCAPTURE_SETUP m_capture{};
     tagCAPTURE_SETUP m_captureLoaded{};
     bool m_bOldServer = false;

@@ -165,17 +165,9 @@ void CSetupPage::TakeFixedText(int id, char* field, size_t fieldSize, size_t lim
     UpdateFixedText(field, fieldSize, TextShowing(id, GetFixedText(field, fieldSize)), limit);
 }
 
-void CSetupPage::TakeCheck(int id, uint8_t& flag, bool ticked) {
-    const bool now = IsDlgButtonChecked(id) == BST_CHECKED;
-    if (now != ticked)
-        flag = now ? 1 : 0;
-}
-
-void CSetupPage::TakeListEntry(int id, int shown, uint8_t& value, int step) {
+int CSetupPage::SelectedEntry(int id) {
     auto* list = static_cast<CComboBox*>(GetDlgItem(id));
-    const int entry = list ? list->GetCurSel() : -1;
-    if (entry != shown)
-        value = static_cast<uint8_t>(step * (entry < 0 ? 0 : entry));
+    return list ? list->GetCurSel() : -1;
 }
 
 BOOL CSetupPage::OnInitDialog() {

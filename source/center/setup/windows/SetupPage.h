@@ -130,10 +130,20 @@ public:
     void TakeFixedText(int id, char* field, size_t fieldSize, size_t limit);
     // Takes a check box back into a flag that it showed ticked when ticked was true: a flag whose
     // state the box still shows stays as it is; otherwise 1 when the box is ticked, 0 when not.
-    void TakeCheck(int id, uint8_t& flag, bool ticked);
+    template <class Flag> void TakeCheck(int id, Flag& flag, bool ticked) {
+        const bool now = IsDlgButtonChecked(id) == BST_CHECKED;
+        if (now != ticked)
+            flag = now ? 1 : 0;
+    }
     // Takes a list back into a value that it showed at entry shown (-1: none): a value whose entry
     // is still selected stays as it is; otherwise step times the selected entry (0 for none).
-    void TakeListEntry(int id, int shown, uint8_t& value, int step = 1);
+    template <class Value> void TakeListEntry(int id, int shown, Value& value, int step = 1) {
+        const int entry = SelectedEntry(id);
+        if (entry != shown)
+            value = static_cast<Value>(step * (entry < 0 ? 0 : entry));
+    }
+    // The selected entry of a list; -1 for none or no list.
+    int SelectedEntry(int id);
 
 protected:
     BOOL OnInitDialog() override;

@@ -1,7 +1,7 @@
 // The backup schedule dialog against the fake site: the rows of the chosen day, a delete that
 // keeps a rotated schedule when the operator says No, an added schedule sent with its marks, the
 // older format written back, the refusal of an old schedule from another time zone, and no Ok
-// after a failed fetch.
+// after a failed fetch or over a file that is no schedule.
 #include "platform/base/DriveMap.h"
 #include "platform/setupfiles/BackupSchedule.h"
 #include "source/center/setup/windows/BackupScheduleDlg.h"
@@ -76,6 +76,23 @@ protected:
         notice.idFrom = static_cast<UINT_PTR>(calender.GetDlgCtrlID());
         notice.code = MCN_SELCHANGE;
         dlg.SendMessage(WM_NOTIFY, notice.idFrom, reinterpret_cast<LPARAM>(&notice));
+    }
+    // Runs the dialog as one without a schedule it may send: one box says why, Add and Ok are
+    // greyed and an Ok that comes all the same uploads nothing.
+    void ExpectNoOk() {
+        prompter.AnswerMessageBox(IDOK);
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+            auto& dlg = static_cast<Dlg&>(w);
+            EXPECT_FALSE(dlg.IsFetched());
+            EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_SAVE)->IsWindowEnabled());
+            EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_ADD)->IsWindowEnabled());
+            site.ClearReceived();
+            dlg.SendMessage(WM_COMMAND, Dlg::IDC_SAVE, 0);
+            EXPECT_TRUE(UploadedNames().empty());
+        });
+        Dlg dlg(CurrentSiteHandle());
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_EQ(prompter.Boxes().size(), 1u);
     }
     static int RowOf(Dlg& dlg, const std::string& title) {
         for (int i = 0; i < dlg.GetList().GetItemCount(); ++i)
@@ -210,20 +227,20 @@ TEST_F(BackupScheduleDlgTest, OldScheduleFromAnotherZoneIsRefused) {
 
 TEST_F(BackupScheduleDlgTest, FailedFetchSendsNothing) {
     ConnectSameZone(); // the site has no schedule file
-    prompter.AnswerMessageBox(IDOK);
-    prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
-        auto& dlg = static_cast<Dlg&>(w);
-        EXPECT_FALSE(dlg.IsFetched());
-        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_SAVE)->IsWindowEnabled());
-        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_ADD)->IsWindowEnabled());
-        site.ClearReceived();
-        dlg.SendMessage(WM_COMMAND, Dlg::IDC_SAVE, 0);
-        EXPECT_TRUE(UploadedNames().empty());
-    });
-    Dlg dlg(CurrentSiteHandle());
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(ExpectNoOk());
     EXPECT_FALSE(std::filesystem::exists(siteFiles / "BackupSchedule.dat"));
+}
+
+// A file the site gave that the library cannot read is the site's own: the dialog says so, and
+// neither Ok nor an edit sends an empty schedule over it.
+TEST_F(BackupScheduleDlgTest, AFileThatIsNoScheduleIsLeftAsItIsOnTheSite) {
+    const std::string theirs = "a schedule of another make";
+    SiteFile("BackupSchedule.dat", theirs.data(), theirs.size());
+    ConnectSameZone();
+    ASSERT_NO_FATAL_FAILURE(ExpectNoOk());
+    EXPECT_EQ(prompter.Boxes()[0].text,
+              "The site's backup schedule file cannot be read, so it is left as it is on the site.");
+    EXPECT_EQ(SiteBytes("BackupSchedule.dat"), theirs);
 }
 
 } // namespace
