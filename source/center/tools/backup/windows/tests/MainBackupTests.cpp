@@ -105,7 +105,8 @@ TEST_F(MainBackupTest, ALocalBackupStartsOnlyOverARecordedRangeWithTheLanguagesC
         RangePlayThread* thread = owned.get();
         playback.Take(std::move(owned));
         BackupWindow window(owner);
-        CMainBackup backup(window, playback);
+        CMainWindowNotices notices;
+        CMainBackup backup(window, playback, notices);
         const size_t boxesBefore = prompter.Boxes().size();
         if (!c.started)
             prompter.AnswerMessageBox(IDOK);
