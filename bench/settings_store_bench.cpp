@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -127,11 +129,15 @@ void Damaged(const char* what, const std::string& head) {
     plat::Settings::GetDword(plat::Hive::LocalMachine, kKeyPath, "missing", 0);
     const double intact = accesses();
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << head;
-        const std::string zeros(1 << 20, '\0');
-        for (size_t written = head.size(); written < kBytes; written += zeros.size())
-            out.write(zeros.data(), static_cast<std::streamsize>(std::min(zeros.size(), kBytes - written)));
+        // Flushed before the clock starts, so the accesses do not wait behind the write-back.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        std::string bytes = head;
+        bytes.resize(kBytes, '\0');
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fdatasync(fd) != 0)
+            std::printf("  the damaged store could not be written\n");
+        if (fd >= 0)
+            ::close(fd);
     }
     const double start = bench::WallSeconds();
     plat::Settings::GetDword(plat::Hive::LocalMachine, kKeyPath, "missing", 0);
