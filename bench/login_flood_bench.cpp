@@ -8,9 +8,13 @@
 // end under the flood, as the end request runs it (goal: within 2 s). The baseline is the same
 // logins to the same server before the flood, in the same run. Before the floods: 1,024 idle or
 // slow connections from one address and from 128 (goals: the right logins and the end within
-// 2 s), and 64 connections sending 8 MiB frames before a login (goal: the memory grows by at most
-// 64 MiB). Run it on two processors (taskset -c 0,1) for the goals' setting.
+// 2 s), 4,200 connections that never log in and come back as soon as they are pushed out, from as
+// many addresses or from one, that keep the door (4,096 places) over-full (goals: the right logins from a
+// fresh address and from the crowd's, every one within 2 s; the memory grows by at most 64 MiB; the end
+// within 2 s), and 64 connections sending 8 MiB frames before a login (goal: the memory grows by at most 64
+// MiB). Run it on two processors (taskset -c 0,1), beside two busy loops for a loaded machine.
 #include "bench/BenchSupport.h"
+#include "bench/DoorCrowd.h"
 #include "bench/StationHome.h"
 #include "platform/base/Settings.h"
 #include "programs/backupserver/BackupServerCore.h"
@@ -208,6 +212,73 @@ void Crowd(int addressCount, bool slow) {
                                         : "NO");
 }
 
+// An address of a crowd that fills the door: 127.1.x.y, never a fresh one (127.0.1.x) nor one of
+// the floods' (127.0.0.x).
+std::string CrowdAddress(int i) {
+    return "127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
+}
+
+// The door over-full of strangers' connections that never log in, each one the server closes
+// opened again at once (bench::DoorCrowd): 4,200 of them, more than the 4,096 the door holds, so
+// that they keep pushing one another out, from as many addresses, one each, or all from one address. The
+// right logins from a fresh address and from an address of the crowd, from the connect to the answer (goal:
+// every one let in, within 2 s), against the same logins before the crowd; the growth of the highest resident
+// memory while the crowd holds the door (goal: at most 64 MiB); and the server's end under the crowd (goal:
+// within 2 s).
+void Door(int addressCount) {
+    constexpr int kCrowd = 4200;
+    QuietView view;
+    CBackupServerCore server(&view);
+    if (!Start(server))
+        return;
+    const uint16_t port = server.GetPort();
+    const int tries = bench::Pick(20, 60);
+    std::vector<std::string> addresses;
+    for (int i = 0; i < kCrowd; ++i)
+        addresses.push_back(CrowdAddress(i % addressCount));
+    const auto crowdAddress = [&](int i) {
+        return addresses[static_cast<size_t>(i * 131) % addresses.size()];
+    };
+    Logins quietFresh, quietCrowd;
+    for (int i = 0; i < tries; ++i) {
+        quietFresh.Try(FreshAddress(i), "site-9", port);
+        quietCrowd.Try(crowdAddress(i), "site-7", port);
+    }
+    const size_t before = PeakResident();
+    const auto start = std::chrono::steady_clock::now();
+    bench::DoorCrowd crowd(port, addresses);
+    const bool open = crowd.WaitAllOpen(std::chrono::seconds(120));
+    const double openSeconds = SecondsSince(start);
+    // The door settles full: each connection the server closes comes back and pushes out another.
+    std::this_thread::sleep_for(std::chrono::seconds(bench::Pick(2, 10)));
+    const uint64_t closedBefore = crowd.Closed();
+    const auto loginsStart = std::chrono::steady_clock::now();
+    Logins fresh, crowded;
+    for (int i = 0; i < tries; ++i) {
+        fresh.Try(FreshAddress(tries + i), "site-9", port);
+        crowded.Try(crowdAddress(i), "site-7", port);
+    }
+    const double churn = static_cast<double>(crowd.Closed() - closedBefore) / SecondsSince(loginsStart);
+    const double grew = static_cast<double>(PeakResident() - before) / (1 << 20);
+    const auto stopStart = std::chrono::steady_clock::now();
+    server.Stop();
+    const double stopSeconds = SecondsSince(stopStart);
+    std::printf("\n%d connections that never log in from %d address%s, the door over-full (%s in %.1f s); "
+                "%.0f pushed out and made again a second\n",
+                kCrowd, addressCount, addressCount == 1 ? "" : "es", open ? "all open" : "NOT all open",
+                openSeconds, churn);
+    quietFresh.Print("right login, fresh address, quiet:");
+    fresh.Print("right login, fresh address, crowd:");
+    quietCrowd.Print("right login, crowd's address, quiet:");
+    crowded.Print("right login, crowd's address, crowd:");
+    std::printf("  highest memory grew by %.0f MiB (goal: at most 64 MiB)\n", grew);
+    std::printf("  the server's end under the crowd: %.0f ms (goal: within 2000 ms)\n", stopSeconds * 1000);
+    std::printf("  goal met: %s\n", open && fresh.failed == 0 && crowded.failed == 0 && fresh.Most() <= 2 &&
+                                            crowded.Most() <= 2 && grew <= 64 && stopSeconds <= 2
+                                        ? "yes"
+                                        : "NO");
+}
+
 // 64 connections from 8 addresses that announce 8 MiB frames before any login and send them: the
 // growth of the process's highest resident memory (goal: at most 64 MiB).
 void LargeFrames() {
@@ -245,10 +316,19 @@ void LargeFrames() {
 
 int main(int argc, char** argv) {
     bench::Initialize(&argc, argv);
+    // The crowds and the server's door share this process: its descriptors are raised to the most
+    // the system allows, as a server would have them with its clients elsewhere.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     bench::StationHome home("login-flood-bench");
     plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress",
                               "127.0.0.1");
     std::printf("The backup server under floods of wrong logins (--long: longer floods, more logins)\n");
+    for (const int count : {4200, 1})
+        Door(count);
     LargeFrames();
     for (const bool slow : {false, true})
         for (const int count : {1, 128})

@@ -7,16 +7,20 @@
 // names before it: half a whole search on average). Last, the same store through the store's own
 // calls on a station's file: the first read, then a look-up of every value. Goal: the time per
 // look-up does not grow with the key's size (100,000 values in one key once took 28 s to read).
+// Then a damaged store of 143 MiB: the first access and the next ones (Damaged).
 #include "bench/BenchSupport.h"
 #include "platform/base/Ascii.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/Settings.h"
 #include "platform/base/SettingsFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -105,6 +109,44 @@ void ThroughTheStore(const std::filesystem::path& station, int values) {
                 station.filename().c_str(), firstRead * 1e3, each * 1e6, right ? "" : "  WRONG VALUES");
 }
 
+// A damaged store under the size bound, 143 MiB: all zeros, and one that begins as a store does and
+// is damaged at its end. The first access, and each of the next 1,000 against the same access to
+// an intact store (goals: the zeros' first access within 100 ms, as only a store's first line is
+// read of a file that does not begin as one; the other's as long as one read of its size; the next
+// ones of both as fast as the intact store's: a damaged store used to be read and parsed again at
+// every access, 33 s before a program was up).
+void Damaged(const char* what, const std::string& head) {
+    constexpr size_t kBytes = size_t{143} << 20;
+    constexpr int kAccesses = 1000;
+    const std::filesystem::path path = plat::Settings::StorePath();
+    const auto accesses = [] {
+        const double start = bench::WallSeconds();
+        for (int i = 0; i < kAccesses; ++i)
+            plat::Settings::GetDword(plat::Hive::LocalMachine, kKeyPath, "missing", 0);
+        return (bench::WallSeconds() - start) / kAccesses;
+    };
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << StoreText(10);
+    plat::Settings::GetDword(plat::Hive::LocalMachine, kKeyPath, "missing", 0);
+    const double intact = accesses();
+    {
+        // Flushed before the clock starts, so the accesses do not wait behind the write-back.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        std::string bytes = head;
+        bytes.resize(kBytes, '\0');
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fdatasync(fd) != 0)
+            std::printf("  the damaged store could not be written\n");
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const double start = bench::WallSeconds();
+    plat::Settings::GetDword(plat::Hive::LocalMachine, kKeyPath, "missing", 0);
+    const double first = bench::WallSeconds() - start;
+    const double each = accesses();
+    std::printf("  damaged, %s: first access %.1f ms, then %.2f us an access (intact store: %.2f us)\n", what,
+                first * 1e3, each * 1e6, intact * 1e6);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +161,11 @@ int main(int argc, char** argv) {
         ThroughTheStore(station, n);
     }
     std::printf("\nGoal: the time of a look-up the same at both sizes, and a read linear in the size\n");
+    std::printf("\nA damaged store of 143 MiB:\n");
+    Damaged("all zeros", "");
+    Damaged("a store's first line, then zeros", std::string(kHeaderLine) + "\n[HKEY_LOCAL_MACHINE\\A]\n");
+    std::printf("Goal: the zeros' first access within 100 ms; the next accesses of both as fast as the "
+                "intact store's\n");
     benchmark::Shutdown();
     return 0;
 }

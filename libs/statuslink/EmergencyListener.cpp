@@ -31,6 +31,7 @@ CEmergencyListener::CEmergencyListener() = default;
 
 CEmergencyListener::~CEmergencyListener() {
     KillTimer(GetSafeHwnd(), kIdleTimerId);
+    WriteTrace(m_traceFold.TakeAll());
     m_listenSocket.Close();
     for (auto& client : m_clients)
         client.reset();
@@ -184,8 +185,7 @@ int CEmergencyListener::OnNotifyAccept(WPARAM, LPARAM) {
     if (!m_listenSocket.Accept(
             *socket, [this](const std::string& peer) { return IsAdmitted(peer); }, refused)) {
         if (!refused.empty())
-            CVTrace::VTrace("CEmergencyListener - a connection from %s was closed: not a listed site\n",
-                            refused.c_str());
+            Trace("a connection from " + refused + " was closed: not a listed site");
         return kOk;
     }
     if (m_nConnect >= kMaxConnections) {
@@ -197,8 +197,8 @@ int CEmergencyListener::OnNotifyAccept(WPARAM, LPARAM) {
             socket->Close(); // every place has a packet being handled
             return kOk;
         }
-        CVTrace::VTrace("CEmergencyListener - the idle connection from %s gave its place up\n",
-                        m_clients[static_cast<size_t>(idle)]->GetPeerAddress().c_str());
+        Trace("the idle connection from " + m_clients[static_cast<size_t>(idle)]->GetPeerAddress() +
+              " gave its place up");
         m_clients[static_cast<size_t>(idle)]->Close();
         Destroy(idle);
     }
@@ -255,8 +255,7 @@ int CEmergencyListener::OnNotifyClientReceive(WPARAM wParam, LPARAM) {
         if (socket.GetPacket(&packet) != kOk || packet.GetArgument(header, body) != kOk)
             return kOk;
         if (m_waiting.size() >= kMaxWaitingPackets) {
-            CVTrace::VTrace("CEmergencyListener - a packet from slot %d was dropped: too many waiting\n",
-                            slot);
+            Trace("a packet from " + socket.GetPeerAddress() + " was dropped: too many waiting");
             return kOk;
         }
         WaitingPacket waiting{socket.GetSafeHwnd(), header, {}};
@@ -277,7 +276,29 @@ int CEmergencyListener::OnNotifyClientReceive(WPARAM wParam, LPARAM) {
     return kOk;
 }
 
+plat::LineFold::Clock::time_point CEmergencyListener::TraceNow() {
+    // The tick count turns over every 49 days: the fold's clock adds its steps, so it only goes on.
+    const uint32_t tick = plat::GetTickCount();
+    if (!m_traceTickSeen) {
+        m_traceTickSeen = true;
+        m_traceTick = tick;
+    }
+    m_traceElapsed += std::chrono::milliseconds(tick - m_traceTick);
+    m_traceTick = tick;
+    return plat::LineFold::Clock::time_point{} + m_traceElapsed;
+}
+
+void CEmergencyListener::Trace(const std::string& line) {
+    WriteTrace(m_traceFold.Add("CEmergencyListener - " + line));
+}
+
+void CEmergencyListener::WriteTrace(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        CVTrace::VTrace("%s\n", line.c_str());
+}
+
 void CEmergencyListener::OnIdleTimer() {
+    WriteTrace(m_traceFold.TakeDue());
     // Inside the handling of a packet the slots must stay where they are; the next sweep comes soon.
     if (m_nBusy)
         return;
@@ -286,8 +307,7 @@ void CEmergencyListener::OnIdleTimer() {
         auto& client = m_clients[static_cast<size_t>(slot)];
         if (!client || now - m_lastHeard[static_cast<size_t>(slot)] < kIdleTimeoutMs)
             continue;
-        CVTrace::VTrace("CEmergencyListener - the silent connection from %s was closed\n",
-                        client->GetPeerAddress().c_str());
+        Trace("the silent connection from " + client->GetPeerAddress() + " was closed");
         client->Close();
         Destroy(slot);
     }
@@ -341,8 +361,7 @@ int CEmergencyListener::ProcessToRequest(int slot) {
         if (IsAdmitted(m_strSender))
             result = ProcessToEmergency();
         else
-            CVTrace::VTrace("CEmergencyListener - an alarm from %s was refused: not a listed site\n",
-                            m_strSender.c_str());
+            Trace("an alarm from " + m_strSender + " was refused: not a listed site");
         Answer(socket, result != kOk ? EMG_REFUSED : EMG_ACCEPTED);
         break;
     }
@@ -366,15 +385,14 @@ int CEmergencyListener::ProcessToEmergency() {
     if (length == 0 || !body)
         return kOk; // nothing to take
     if (length != sizeof(CEmergencyInfo)) {
-        CVTrace::VTrace("CEmergencyListener - a push of %u bytes was refused\n", length);
+        Trace("a push of " + std::to_string(length) + " bytes from " + m_strSender + " was refused");
         return kFailed;
     }
     CEmergencyInfo record;
     std::memcpy(&record, body, sizeof record);
     // In every edition an alarm is logged only under an ID the sender may speak for.
     if (!MaySpeakFor(m_strSender, ReadField(record.szSiteID))) {
-        CVTrace::VTrace("CEmergencyListener - an alarm from %s under another site's ID was refused\n",
-                        m_strSender.c_str());
+        Trace("an alarm from " + m_strSender + " under another site's ID was refused");
         return kFailed;
     }
     if (CUtil::IsQuilla())

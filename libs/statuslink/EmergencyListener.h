@@ -12,7 +12,10 @@
 // only under the site ID of a listed site the sender matched (a sender the settings name also
 // under an ID the lists do not hold on the network): a site cannot raise another's. In the Quilla
 // edition an alarm updates that listed site.
-// A connection silent for the idle time-out is closed, so silent peers cannot hold every place. A
+// A connection silent for the idle time-out is closed, so silent peers cannot hold every place.
+// What strangers make the listener trace is folded (plat::LineFold): each address's line once a
+// period with its count, and at most kTraceLinesPerPeriod new lines a period in all, so a host
+// that connects again and again, or many hosts at once, cannot grow the trace file without bound. A
 // push whose body is not exactly one record is refused unread. A packet that arrives while an earlier
 // one is being handled (the owner's handler runs a message loop) waits in a short queue and is
 // handled right after, never inside the earlier one.
@@ -24,9 +27,11 @@
 #include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/Packet.h"
 #include "libs/statuslink/SiteRecords.h"
+#include "platform/base/LineFold.h"
 #include "platform/net/HostAddressCache.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -64,6 +69,8 @@ public:
     static constexpr size_t kMaxWaitingPackets = 64;
     // A site pushes at once and closes when done; a connection silent this long is dropped.
     static constexpr uint32_t kIdleTimeoutMs = osprane::kEmergencyIdleTimeoutMs;
+    // New trace lines at most within a fold's period (plat::LineFold::kPeriod), whatever the peers.
+    static constexpr size_t kTraceLinesPerPeriod = 32;
     // The sites of the owner's own site list, asked for at every connection and every alarm.
     using SiteSource = std::function<std::vector<osprane::ListedSite>()>;
 
@@ -145,6 +152,11 @@ private:
     // The slot of the connection heard from longest ago whose packet is neither being handled nor
     // waiting; -1 when none is.
     int IdlestSlot() const;
+    // Traces a line of what a peer made the listener do, folded; writes lines to the trace file.
+    void Trace(const std::string& line);
+    static void WriteTrace(const std::vector<std::string>& lines);
+    // The fold's clock: the tick count's steps added up.
+    plat::LineFold::Clock::time_point TraceNow();
 
     CSiteAutoCheckInfoList* m_pSiteList = nullptr;
     SiteSource m_listedSites;
@@ -163,4 +175,8 @@ private:
     std::array<std::unique_ptr<CPacketSocket>, kSlots> m_clients;
     std::array<uint32_t, kSlots> m_lastHeard{}; // tick count of the client's last packet, by slot
     CListenSocket m_listenSocket;
+    bool m_traceTickSeen = false;
+    uint32_t m_traceTick = 0;
+    std::chrono::milliseconds m_traceElapsed{0};
+    plat::LineFold m_traceFold{[this] { return TraceNow(); }, kTraceLinesPerPeriod};
 };

@@ -10,6 +10,8 @@ namespace plat::notice_text {
 inline constexpr uint32_t kSettingsFileIsNotAFile = 63900;
 // The settings store refuses a file: its path, its size and the largest a store holds, in bytes.
 inline constexpr uint32_t kSettingsFileTooLarge = 63901;
+// The settings store refuses a file that does not parse: its path.
+inline constexpr uint32_t kSettingsFileDamaged = 63909;
 // The run folder: its path and the system's reason.
 inline constexpr uint32_t kRunFolderCannotBeMade = 63902;
 inline constexpr uint32_t kRunFolderCannotBeExamined = 63903;

@@ -6,6 +6,7 @@
 // part, and a crash leaves one of the two. Reads take the lock shared, so the main and volatile
 // files are seen as one state. A damaged or unreadable store is never overwritten: reads answer
 // kRegIoError and changes are refused until someone repairs the file, so nothing stored is lost.
+// Why is told once; a file that does not parse is not read again until it changes.
 //
 // The parsed tree is cached with the identity of the files it came from, and the cache keeps those
 // files open: an inode that is still open cannot be reused by the next rewrite, so an unchanged
@@ -112,8 +113,14 @@ struct StorePaths {
     std::string volatileFile; // empty when no safe runtime folder can be named
 };
 
+// Which file of the store did not parse, when the last read of the store failed on one.
+enum class Damaged { kNone, kMain, kVolatile };
+
 struct StoreCache {
     bool valid = false;
+    // The file that did not parse at the last read: until it changes, the store answers its
+    // failure without reading it again (a damaged file may be large, and every setting asks).
+    Damaged damaged = Damaged::kNone;
     std::string main;
     std::string volatileFile;
     FileIdentity mainId;
@@ -242,20 +249,34 @@ void TellNotedRefusal() {
         Notify(NoticeKind::Error, text);
 }
 
+// Refuses what stands at path when it is not a regular file (told once): errno EINVAL. A socket
+// or a folder cannot be opened as a file at all, so the open's own failure does not say why.
+bool RefuseIfNoFile(const std::string& path, const struct stat& st) {
+    if (S_ISREG(st.st_mode))
+        return false;
+    TellRefusal({notice_text::kSettingsFileIsNotAFile, {path, NoticeWordId{NotAFileKind(st.st_mode)}}});
+    errno = EINVAL;
+    return true;
+}
+
 // Opens a file of the store without waiting on it: a named pipe in its place would otherwise hold
 // the open until something writes into the pipe, and the program would hang at its start. Anything
 // but a regular file is refused (told once) and answers an invalid descriptor with errno EINVAL.
 Fd OpenStoreFile(const std::string& path, int flags, struct stat& st) {
     Fd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0600));
-    if (!fd.Valid())
+    if (!fd.Valid()) {
+        const int error = errno;
+        const bool follow = (flags & O_NOFOLLOW) == 0;
+        if (error != ENOENT && (follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0 &&
+            RefuseIfNoFile(path, st))
+            return fd;
+        errno = error;
         return fd;
+    }
     if (::fstat(fd.Get(), &st) != 0)
         return Fd();
-    if (!S_ISREG(st.st_mode)) {
-        TellRefusal({notice_text::kSettingsFileIsNotAFile, {path, NoticeWordId{NotAFileKind(st.st_mode)}}});
-        errno = EINVAL;
+    if (RefuseIfNoFile(path, st))
         return Fd();
-    }
     // Reads and locks wait as usual from here on.
     const int status = ::fcntl(fd.Get(), F_GETFL);
     if (status >= 0)
@@ -263,9 +284,34 @@ Fd OpenStoreFile(const std::string& path, int flags, struct stat& st) {
     return fd;
 }
 
-enum class ReadResult { Missing, Read, Failed };
+// Missing; read whole; not begun as a store is (only its first line read); failed.
+enum class ReadResult { Missing, Read, NotAStore, Failed };
 
-// Reads a whole store file into text and pins it in id.
+// Reads into text[done, size) until the file ends; false on a read error.
+bool ReadUpTo(int fd, std::string& text, size_t& done) {
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break; // shorter than it was a moment ago: only a hand edit in place does that
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Whether a store file's first bytes are its header line, as every store we write begins.
+bool BeginsAsStore(std::string_view head) {
+    if (!head.starts_with(kHeaderLine))
+        return false;
+    head.remove_prefix(kHeaderLine.size());
+    return head.empty() || head.front() == '\n' || head.front() == '\r';
+}
+
+// Reads a whole store file into text and pins it in id. A file that does not begin as a store
+// does is damaged whatever follows: only its first line is read, so a large one costs no time.
 ReadResult ReadStoreFile(const std::string& path, bool noFollow, std::string& text, FileIdentity& id) {
     id = FileIdentity();
     text.clear();
@@ -278,62 +324,90 @@ ReadResult ReadStoreFile(const std::string& path, bool noFollow, std::string& te
                      {path, std::to_string(st.st_size), std::to_string(kMaxStoreFileBytes)}});
         return ReadResult::Failed;
     }
-    text.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::read(fd.Get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return ReadResult::Failed;
-        if (n == 0)
-            break; // shorter than it was a moment ago: only a hand edit in place does that
-        done += static_cast<size_t>(n);
-    }
+    text.resize(std::min(static_cast<size_t>(st.st_size), kHeaderLine.size() + 1));
+    if (!ReadUpTo(fd.Get(), text, done))
+        return ReadResult::Failed;
     text.resize(done);
+    const bool store = done == 0 || BeginsAsStore(text);
+    if (store && done < static_cast<size_t>(st.st_size)) {
+        text.resize(static_cast<size_t>(st.st_size));
+        if (!ReadUpTo(fd.Get(), text, done))
+            return ReadResult::Failed;
+        text.resize(done);
+    }
     id.From(st);
     id.held = std::move(fd);
-    return ReadResult::Read;
+    return store ? ReadResult::Read : ReadResult::NotAStore;
 }
 
 bool StatPath(const std::string& path, struct stat& st) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
+// Whether the files are still those the cache was filled from, or those that failed to parse:
+// only the files read at that time count (a damaged main file stops the read before the other).
+bool CacheMatches(const StorePaths& paths, const std::string& volatilePath) {
+    if ((!g_cache.valid && g_cache.damaged == Damaged::kNone) || g_cache.main != paths.main ||
+        g_cache.volatileFile != volatilePath)
+        return false;
+    struct stat mainStat {};
+    const bool mainThere = StatPath(paths.main, mainStat);
+    if (!g_cache.mainId.Matches(mainThere ? &mainStat : nullptr))
+        return false;
+    if (g_cache.damaged == Damaged::kMain)
+        return true;
+    struct stat volatileStat {};
+    const bool volatileThere = StatPath(volatilePath, volatileStat);
+    return g_cache.volatileId.Matches(volatileThere ? &volatileStat : nullptr);
+}
+
+// Notes that a store file does not parse: told once, and remembered with the file's identity, so
+// it is not read again until it changes.
+void NoteDamaged(StoreFile file, const std::string& path) {
+    g_cache.tree.Clear();
+    g_cache.damaged = file == StoreFile::Main ? Damaged::kMain : Damaged::kVolatile;
+    TellRefusal({notice_text::kSettingsFileDamaged, {path}});
+}
+
+// Parses a store file as read into the cache's tree; false when it is damaged (noted).
+bool ParseInto(ReadResult read, const std::string& text, StoreFile file, const std::string& path) {
+    if (read == ReadResult::Read && ParseStore(text, file, g_cache.tree))
+        return true;
+    NoteDamaged(file, path);
+    return false;
+}
+
 // Brings the cache up to the files on disk. The caller holds g_storeLock and the lock file.
 long LoadStore(const StorePaths& paths) {
     const bool volatileUsable = RuntimeFolderIsPrivate(paths.volatileFolder);
     const std::string volatilePath = volatileUsable ? paths.volatileFile : std::string();
-    if (g_cache.valid && g_cache.main == paths.main && g_cache.volatileFile == volatilePath) {
-        struct stat mainStat {};
-        struct stat volatileStat {};
-        const bool mainThere = StatPath(paths.main, mainStat);
-        const bool volatileThere = StatPath(volatilePath, volatileStat);
-        if (g_cache.mainId.Matches(mainThere ? &mainStat : nullptr) &&
-            g_cache.volatileId.Matches(volatileThere ? &volatileStat : nullptr))
-            return kRegOk;
-    }
+    if (CacheMatches(paths, volatilePath))
+        return g_cache.valid ? kRegOk : kRegIoError;
     g_cache.valid = false;
+    g_cache.damaged = Damaged::kNone;
     g_cache.main = paths.main;
     g_cache.volatileFile = volatilePath;
     g_cache.tree.Clear();
     std::string text;
-    switch (ReadStoreFile(paths.main, false, text, g_cache.mainId)) {
+    switch (const ReadResult read = ReadStoreFile(paths.main, false, text, g_cache.mainId)) {
     case ReadResult::Failed:
         return kRegIoError;
     case ReadResult::Read:
-        if (!ParseStore(text, StoreFile::Main, g_cache.tree))
+    case ReadResult::NotAStore:
+        if (!ParseInto(read, text, StoreFile::Main, paths.main))
             return kRegIoError;
         break;
     case ReadResult::Missing:
         break;
     }
     if (!volatilePath.empty()) {
-        switch (ReadStoreFile(volatilePath, true, text, g_cache.volatileId)) {
+        switch (const ReadResult read = ReadStoreFile(volatilePath, true, text, g_cache.volatileId)) {
         case ReadResult::Failed:
             return kRegIoError;
         case ReadResult::Read:
-            if (!ParseStore(text, StoreFile::Volatile, g_cache.tree))
+        case ReadResult::NotAStore:
+            if (!ParseInto(read, text, StoreFile::Volatile, volatilePath))
                 return kRegIoError;
             break;
         case ReadResult::Missing:

@@ -217,40 +217,40 @@ void CBackupListenSocket::AcceptBody(Listening& listening) {
     std::vector<CLoginDoor::Entered> entered;
     std::vector<std::string> late;
     while (!listening.acceptor.ExitRequested() && !m_stopping.load()) {
-        // While the list is full, logins stay unread at the door (which keeps taking connections
-        // in): the sessions on their way out are reaped first, and a client's login read then
-        // still finds its place within the wait.
-        const bool room = HasRoom() && entering.size() < door.Places();
+        // The door is read also while the list is full: whether a connection has sent its login
+        // decides who is pushed out when strangers crowd the door. The logins read wait for a
+        // place beside it, and their wait starts once the list has room (Place).
         fds.clear();
-        if (room)
-            door.Watch(fds);
+        door.Watch(fds);
         polls.assign(1, pollfd{listening.listener.Fd(), POLLIN, 0});
         for (const int fd : fds)
             polls.push_back(pollfd{fd, POLLIN, 0});
         // A session waiting for a place looks again soon: the logins in hand are answered quickly.
-        const auto wait = entering.empty() && room ? slice : kPlaceLook;
+        const auto wait = entering.empty() ? slice : kPlaceLook;
         if (::poll(polls.data(), polls.size(), static_cast<int>(wait.count())) < 0 && errno != EINTR)
             break;
         const auto now = std::chrono::steady_clock::now();
         ready.assign(fds.size(), false);
         for (size_t i = 0; i < fds.size(); ++i)
             ready[i] = polls[i + 1].revents != 0;
-        entered.clear();
         late.clear();
-        if (room)
-            door.Read(ready, now, entered, late);
-        for (auto& one : entered)
-            entering.push_back({std::move(one), now});
+        door.Read(ready, now, late);
         ReportLate(late);
-        if (polls[0].revents != 0 && !AcceptWaiting(listening, door, now))
+        if (polls[0].revents != 0 && !AcceptWaiting(listening, door, now, entering.size()))
             break;
+        entered.clear();
+        door.TakeWhole(entered);
+        for (auto& one : entered) {
+            const LoginStage stage = m_core->FirstLoginStage(one.address, one.firstFrame);
+            entering.push_back({std::move(one), now, stage});
+        }
         Place(entering, std::chrono::steady_clock::now());
         DropLateLogins();
     }
 }
 
 bool CBackupListenSocket::AcceptWaiting(Listening& listening, CLoginDoor& door,
-                                        std::chrono::steady_clock::time_point now) {
+                                        std::chrono::steady_clock::time_point now, size_t outside) {
     // Everything in the system's queue comes in at once: a connection waiting at the door costs
     // no thread, and a client's login behind a crowd of strangers is read as soon as it comes.
     for (int i = 0; i < kAcceptBurst; ++i) {
@@ -260,7 +260,7 @@ bool CBackupListenSocket::AcceptWaiting(Listening& listening, CLoginDoor& door,
             return true;
         if (result != plat::net::kNetOk)
             return !listening.acceptor.ExitRequested() && listening.listener.IsOpen();
-        door.Admit(std::move(socket), now);
+        door.Admit(std::move(socket), now, outside);
     }
     return true;
 }
@@ -271,31 +271,47 @@ void CBackupListenSocket::Place(std::deque<Entering>& entering, std::chrono::ste
     if (entering.empty())
         return;
     std::lock_guard guard(m_lock);
-    // In the order they came through the door, none overtaking another: a place made for the first
-    // in line (a login answered, a stranger's wait given up) is its, not a stranger's that came
-    // after it, so a client behind a crowd of strangers gets a place within the wait.
-    while (!entering.empty()) {
-        Entering& first = entering.front();
-        if (!HasRoomLocked()) {
-            // The wait for a place starts once the list has room: until then every entry waits.
-            for (Entering& e : entering)
-                e.since = now;
-            return;
+    // Each in turn that finds a place takes it; one that finds none holds up no other, for whom a
+    // place may be made (another address's, or a stranger's that makes way). Logins that will not
+    // wait behind wrong passwords go first, so a right login is not held up behind a flood of wrong
+    // ones whose sessions would only wait; of alike ones, those that came first go first.
+    PlaceCounts counts = CountPlaces();
+    for (const bool mayWait : {false, true}) {
+        for (auto it = entering.begin(); it != entering.end();) {
+            if ((it->stage != LoginStage::kNone) != mayWait) {
+                ++it;
+                continue;
+            }
+            if (!HasRoomLocked()) {
+                // The wait for a place starts once the list has room: until then every entry waits.
+                for (Entering& e : entering)
+                    e.since = now;
+                return;
+            }
+            const std::optional<CBackupSessionSocket*> place = PlaceFor(counts, it->connection.address);
+            if (!place) {
+                ++it;
+                continue;
+            }
+            Enter(*it, *place);
+            it = entering.erase(it);
+            counts = CountPlaces();
         }
-        const std::optional<CBackupSessionSocket*> place = PlaceFor(first.connection.socket.PeerAddress());
-        if (!place)
-            return;
-        if (*place)
-            (*place)->Drop();
-        auto session = std::make_unique<CBackupSessionSocket>(
-            m_core, m_reaper.get(), std::move(first.connection.socket),
-            std::move(first.connection.firstFrame), first.connection.acceptedAt);
-        entering.pop_front();
-        CBackupSessionSocket* raw = session.get();
-        m_sessions.push_back(std::move(session));
-        if (!raw->Start())
-            m_sessions.pop_back();
     }
+}
+
+void CBackupListenSocket::Enter(Entering& entering, CBackupSessionSocket* makesWay) {
+    if (makesWay)
+        makesWay->Drop();
+    auto session = std::make_unique<CBackupSessionSocket>(
+        m_core, m_reaper.get(), std::move(entering.connection.socket),
+        std::move(entering.connection.firstFrame), entering.connection.acceptedAt);
+    // Until its thread takes the login, the session ranks as its login will stand then.
+    session->SetLoginStage(entering.stage);
+    CBackupSessionSocket* raw = session.get();
+    m_sessions.push_back(std::move(session));
+    if (!raw->Start())
+        m_sessions.pop_back();
 }
 
 void CBackupListenSocket::ReportLate(const std::vector<std::string>& late) {
@@ -323,40 +339,37 @@ bool CBackupListenSocket::HasRoomLocked() const {
     return m_sessions.size() + m_destroying < m_limits.MaxListed();
 }
 
-std::optional<CBackupSessionSocket*> CBackupListenSocket::PlaceFor(const std::string& address) const {
-    size_t active = 0;
-    size_t waiting = 0;
-    size_t waitingHere = 0;
-    // The one that makes way first, of any address and of this one.
-    struct Candidate {
-        CBackupSessionSocket* session = nullptr;
-        int rank = 0;
-        // The list is in the order of acceptance: the first one found of a rank is the oldest.
-        void Offer(CBackupSessionSocket* s, int r) {
-            if (r >= 0 && (!session || r < rank)) {
-                session = s;
-                rank = r;
-            }
-        }
-    } first, firstHere;
+void CBackupListenSocket::PlaceCounts::Way::Offer(CBackupSessionSocket* s, int r) {
+    ++waiting;
+    // The list is in the order of acceptance: the first one found of a rank is the oldest.
+    if (r >= 0 && (!session || r < rank)) {
+        session = s;
+        rank = r;
+    }
+}
+
+CBackupListenSocket::PlaceCounts CBackupListenSocket::CountPlaces() const {
+    PlaceCounts counts;
     for (const auto& session : m_sessions) {
         if (session->HasEnded())
             continue;
-        ++active;
+        ++counts.active;
         if (session->IsLoggedIn())
             continue;
-        const bool here = session->GetPeerAddress() == address;
-        ++waiting;
-        waitingHere += here ? 1 : 0;
         const int rank = session->PlaceRank(m_limits.justCame);
-        first.Offer(session.get(), rank);
-        if (here)
-            firstHere.Offer(session.get(), rank);
+        counts.all.Offer(session.get(), rank);
+        counts.byAddress[session->GetPeerAddress()].Offer(session.get(), rank);
     }
-    if (waitingHere >= m_limits.maxWaitingPerAddress)
-        return firstHere.session ? std::optional(firstHere.session) : std::nullopt;
-    if (waiting >= m_limits.maxWaiting || active >= m_limits.maxSessions)
-        return first.session ? std::optional(first.session) : std::nullopt;
+    return counts;
+}
+
+std::optional<CBackupSessionSocket*> CBackupListenSocket::PlaceFor(const PlaceCounts& counts,
+                                                                   const std::string& address) const {
+    const auto here = counts.byAddress.find(address);
+    if (here != counts.byAddress.end() && here->second.waiting >= m_limits.maxWaitingPerAddress)
+        return here->second.session ? std::optional(here->second.session) : std::nullopt;
+    if (counts.all.waiting >= m_limits.maxWaiting || counts.active >= m_limits.maxSessions)
+        return counts.all.session ? std::optional(counts.all.session) : std::nullopt;
     return nullptr;
 }
 

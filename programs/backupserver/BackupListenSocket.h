@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,20 +75,39 @@ private:
     bool StartAccepting();
     // Ends the acceptors; shutListeners: wakes them at once by shutting their listeners.
     void StopAccepting(bool shutListeners);
-    // A connection through the door, waiting for a place since then.
+    // A connection through the door, waiting for a place since then, and where its login will
+    // stand once its session takes it (CBackupServerCore::FirstLoginStage).
     struct Entering {
         CLoginDoor::Entered connection;
         std::chrono::steady_clock::time_point since;
+        LoginStage stage = LoginStage::kNone;
+    };
+    // The sessions not logged in yet, counted for the places of new ones: in all, and by address.
+    struct PlaceCounts {
+        // The session that makes way first (PlaceRank) and how many there are.
+        struct Way {
+            CBackupSessionSocket* session = nullptr;
+            int rank = 0;
+            size_t waiting = 0;
+            void Offer(CBackupSessionSocket* s, int r);
+        };
+        size_t active = 0;
+        Way all;
+        std::map<std::string, Way> byAddress;
     };
 
     // The acceptor: takes connections into its door, reads their logins there, and makes a
     // session of each whose login has come, as the places allow.
     void AcceptBody(Listening& listening);
-    // Takes what waits in the system's queue into the door; false when the listener has closed.
-    bool AcceptWaiting(Listening& listening, CLoginDoor& door, std::chrono::steady_clock::time_point now);
+    // Takes what waits in the system's queue into the door; outside: the connections through it
+    // that wait for a place. False when the listener has closed.
+    bool AcceptWaiting(Listening& listening, CLoginDoor& door, std::chrono::steady_clock::time_point now,
+                       size_t outside);
     // Makes a session of each connection through the door that finds a place; closes those that
     // waited for one in vain.
     void Place(std::deque<Entering>& entering, std::chrono::steady_clock::time_point now);
+    // Makes the session of a connection through the door whose place is made (m_lock held).
+    void Enter(Entering& entering, CBackupSessionSocket* makesWay);
     // Asks the system for the descriptors the doors and sessions may need.
     void RaiseDescriptorLimit() const;
     // The list has room for another session (SessionLimits::MaxListed); Locked: m_lock held.
@@ -98,9 +118,12 @@ private:
     // Tells of the connections closed at the door because their time to log in was up.
     void ReportLate(const std::vector<std::string>& late);
     std::string DeadlineText() const;
+    // Counts the sessions for PlaceFor (m_lock held).
+    PlaceCounts CountPlaces() const;
     // The session whose place the new connection from the address takes: null when it takes a free
     // place; nothing when no place can be made now.
-    std::optional<CBackupSessionSocket*> PlaceFor(const std::string& address) const;
+    std::optional<CBackupSessionSocket*> PlaceFor(const PlaceCounts& counts,
+                                                  const std::string& address) const;
     // Closes the connections whose time to log in is up.
     void DropLateLogins();
 

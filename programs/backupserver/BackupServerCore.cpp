@@ -196,6 +196,20 @@ CBackupServerCore::LoginResult CBackupServerCore::Login(const std::string& peer,
     return LoginResult::kWrongPassword;
 }
 
+LoginStage CBackupServerCore::FirstLoginStage(const std::string& peer, std::span<const uint8_t> frame) const {
+    constexpr size_t kLengthBytes = 4;
+    if (frame.size() <= kLengthBytes)
+        return LoginStage::kNone;
+    const auto login = ft::DecodeLogin(frame.subspan(kLengthBytes));
+    if (!login)
+        return LoginStage::kNone;
+    bool known = false;
+    const auto wait = m_throttle.WaitNow(peer, login->clientId, &known);
+    if (wait && wait->count() == 0)
+        return LoginStage::kNone;
+    return known ? LoginStage::kWaitingKnown : LoginStage::kWaiting;
+}
+
 int CBackupServerCore::ChangePassword(std::string_view oldPassword, std::string_view newPassword,
                                       std::string_view verify) {
     bool hasPassword;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ public:
     LoginResult Login(const std::string& peer, const std::string& client, std::string_view sent,
                       const std::function<bool()>& stopped,
                       const std::function<void(LoginStage)>& stage = {});
+    // Where a login that came as a connection's first frame (length bytes included) stands until
+    // its session's thread takes it: waiting, when the wrong passwords counted against its record
+    // will make it wait (the login of a likely stranger); kNone otherwise, also for a frame that is
+    // no login. Nothing is counted or changed.
+    LoginStage FirstLoginStage(const std::string& peer, std::span<const uint8_t> frame) const;
     // The clock of the login delays (and of the folding of refusals) and the wait itself, in place
     // of real time (before Start). The server's threads call them until it is gone.
     void SetLoginClock(CLoginThrottle::Now now, LoginWaiter wait);

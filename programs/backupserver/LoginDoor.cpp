@@ -1,11 +1,9 @@
 #include "programs/backupserver/LoginDoor.h"
 
-#include "libs/filetransfer/lanmere/FTProtocol.h"
-
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
+#include <tuple>
 
 namespace {
 
@@ -13,46 +11,112 @@ constexpr size_t kLengthBytes = 4;
 
 } // namespace
 
+bool CLoginDoor::Candidate::operator<(const Candidate& other) const {
+    // Not whole before whole; more places first; nothing sent before part of a frame; older first
+    // (no two candidates came at once).
+    return std::tie(whole, other.places, sent, order) <
+           std::tie(other.whole, places, other.sent, other.order);
+}
+
 CLoginDoor::CLoginDoor(const SessionLimits& limits, size_t places) : m_limits(limits), m_places(places) {}
 
-void CLoginDoor::Admit(plat::net::TcpSocket socket, Clock::time_point now) {
+void CLoginDoor::Admit(plat::net::TcpSocket socket, Clock::time_point now, size_t outside) {
     if (m_places == 0)
         return;
-    if (m_waiting.size() >= m_places)
-        Remove(Victim());
     Waiting waiting;
     waiting.address = socket.PeerAddress();
     waiting.socket = std::move(socket);
     waiting.acceptedAt = now;
-    ++m_perAddress[waiting.address];
-    m_waiting.push_back(std::move(waiting));
-}
-
-CLoginDoor::List::iterator CLoginDoor::Victim() {
-    const auto busiest = std::max_element(m_perAddress.begin(), m_perAddress.end(),
-                                          [](const auto& a, const auto& b) { return a.second < b.second; });
-    auto oldest = m_waiting.end();
-    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
-        if (it->address != busiest->first)
-            continue;
-        if (it->bytes.empty())
-            return it; // the list is in the order of acceptance: the first silent one is the oldest
-        if (oldest == m_waiting.end())
-            oldest = it;
+    const auto it = m_waiting.emplace_hint(m_waiting.end(), m_next++, std::move(waiting));
+    ++m_addresses[it->second.address].places;
+    Note(it);
+    while (m_waiting.size() + outside > m_places && MakeWay()) {
     }
-    return oldest;
 }
 
-void CLoginDoor::Remove(List::iterator it) {
-    const auto count = m_perAddress.find(it->address);
-    if (count != m_perAddress.end() && --count->second == 0)
-        m_perAddress.erase(count);
+bool CLoginDoor::MakeWay() {
+    while (!m_candidates.empty()) {
+        const Candidate first = *m_candidates.begin();
+        const auto it = m_waiting.find(first.order);
+        Waiting& waiting = it->second;
+        if (waiting.sent != Sent::kWhole) {
+            // What has come since the last look is read before the choice is final: a login that
+            // has come whole, or a connection that has begun to send, goes back in line.
+            const size_t had = waiting.bytes.size();
+            if (!ReadSome(waiting)) {
+                Remove(it); // it left or broke its stream: its place is free all the same
+                return true;
+            }
+            if (waiting.bytes.size() != had) {
+                Note(it);
+                continue;
+            }
+        }
+        Remove(it);
+        return true;
+    }
+    return false;
+}
+
+void CLoginDoor::Note(Map::iterator it) {
+    Waiting& waiting = it->second;
+    const Sent sent = Complete(waiting) ? Sent::kWhole : waiting.bytes.empty() ? Sent::kNothing : Sent::kPart;
+    Address& address = m_addresses[waiting.address];
+    address.nothing.erase(it->first);
+    address.part.erase(it->first);
+    address.whole.erase(it->first);
+    waiting.sent = sent;
+    (sent == Sent::kWhole  ? address.whole
+     : sent == Sent::kPart ? address.part
+                           : address.nothing)
+        .insert(it->first);
+    Rank(waiting.address);
+}
+
+void CLoginDoor::Rank(const std::string& name) {
+    const auto found = m_addresses.find(name);
+    if (found == m_addresses.end())
+        return;
+    Address& address = found->second;
+    for (auto* listed : {&address.notWhole, &address.ofWhole}) {
+        if (*listed)
+            m_candidates.erase(**listed);
+        listed->reset();
+    }
+    if (address.places == 0) {
+        m_addresses.erase(found);
+        return;
+    }
+    if (!address.nothing.empty())
+        address.notWhole = Candidate{false, address.places, Sent::kNothing, *address.nothing.begin()};
+    else if (!address.part.empty())
+        address.notWhole = Candidate{false, address.places, Sent::kPart, *address.part.begin()};
+    if (!address.whole.empty())
+        address.ofWhole = Candidate{true, address.places, Sent::kWhole, *address.whole.begin()};
+    for (const auto* listed : {&address.notWhole, &address.ofWhole})
+        if (*listed)
+            m_candidates.insert(**listed);
+}
+
+void CLoginDoor::Remove(Map::iterator it) {
+    const std::string name = it->second.address;
+    Address& address = m_addresses[name];
+    address.nothing.erase(it->first);
+    address.part.erase(it->first);
+    address.whole.erase(it->first);
+    --address.places;
     m_waiting.erase(it); // its socket closes with it
+    Rank(name);
 }
 
-void CLoginDoor::Watch(std::vector<int>& fds) const {
-    for (const Waiting& waiting : m_waiting)
+void CLoginDoor::Watch(std::vector<int>& fds) {
+    m_watched.clear();
+    for (const auto& [order, waiting] : m_waiting) {
+        if (waiting.sent == Sent::kWhole)
+            continue; // the rest of the stream is the session's
+        m_watched.push_back(order);
         fds.push_back(waiting.socket.Fd());
+    }
 }
 
 bool CLoginDoor::Complete(const Waiting& waiting) {
@@ -91,31 +155,47 @@ bool CLoginDoor::ReadSome(Waiting& waiting) {
            ReadSome(waiting);
 }
 
-void CLoginDoor::Read(const std::vector<bool>& ready, Clock::time_point now, std::vector<Entered>& entered,
-                      std::vector<std::string>& late) {
-    size_t index = 0;
+void CLoginDoor::Read(const std::vector<bool>& ready, Clock::time_point now, std::vector<std::string>& late) {
+    for (size_t index = 0; index < m_watched.size() && index < ready.size(); ++index) {
+        if (!ready[index])
+            continue;
+        const auto it = m_waiting.find(m_watched[index]);
+        if (it == m_waiting.end() || it->second.sent == Sent::kWhole)
+            continue;
+        if (!ReadSome(it->second))
+            Remove(it);
+        else
+            Note(it);
+    }
+    m_watched.clear();
+    // In the order of acceptance, so those whose time is up come first.
+    for (auto it = m_waiting.begin();
+         it != m_waiting.end() && now - it->second.acceptedAt >= m_limits.loginDeadline;) {
+        if (it->second.sent == Sent::kWhole) {
+            ++it;
+            continue;
+        }
+        late.push_back(it->second.address);
+        Remove(it++);
+    }
+}
+
+void CLoginDoor::TakeWhole(std::vector<Entered>& entered) {
     for (auto it = m_waiting.begin(); it != m_waiting.end();) {
-        const bool readable = index < ready.size() && ready[index];
-        ++index;
-        if (readable && !ReadSome(*it)) {
-            Remove(it++);
+        if (it->second.sent != Sent::kWhole) {
+            ++it;
             continue;
         }
-        if (Complete(*it)) {
-            entered.push_back({std::move(it->socket), std::move(it->bytes), it->acceptedAt});
-            Remove(it++);
-            continue;
-        }
-        if (now - it->acceptedAt >= m_limits.loginDeadline) {
-            late.push_back(it->address);
-            Remove(it++);
-            continue;
-        }
-        ++it;
+        Waiting& waiting = it->second;
+        entered.push_back(
+            {std::move(waiting.socket), std::move(waiting.bytes), waiting.acceptedAt, waiting.address});
+        Remove(it++);
     }
 }
 
 void CLoginDoor::Clear() {
     m_waiting.clear();
-    m_perAddress.clear();
+    m_addresses.clear();
+    m_candidates.clear();
+    m_watched.clear();
 }

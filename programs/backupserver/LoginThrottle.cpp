@@ -46,6 +46,22 @@ std::optional<CLoginThrottle::Milliseconds> CLoginThrottle::Admit(const std::str
     return wait;
 }
 
+std::optional<CLoginThrottle::Milliseconds>
+CLoginThrottle::WaitNow(const std::string& peer, const std::string& client, bool* known) const {
+    std::lock_guard guard(m_lock);
+    const Clock::time_point now = m_now();
+    const std::string key = RecordKey(peer, client);
+    if (known)
+        *known = m_known.count(key) != 0;
+    const auto it = m_peers.find(key);
+    if (it == m_peers.end())
+        return Milliseconds{0};
+    const auto wait = std::chrono::duration_cast<Milliseconds>(std::max(now, it->second.next) - now);
+    if (m_known.count(key) == 0 && wait > kMaxWait)
+        return std::nullopt;
+    return wait;
+}
+
 int CLoginThrottle::Failed(const std::string& peer, const std::string& client) {
     std::lock_guard guard(m_lock);
     const Clock::time_point now = m_now();

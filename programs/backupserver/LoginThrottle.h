@@ -48,6 +48,10 @@ public:
     // client's own record.
     std::optional<Milliseconds> Admit(const std::string& peer, const std::string& client = {},
                                       bool* known = nullptr);
+    // The wait a login of the client at the peer address would have if it came now, its place in
+    // the line not taken (nothing: it would be refused unchecked); known as for Admit.
+    std::optional<Milliseconds> WaitNow(const std::string& peer, const std::string& client = {},
+                                        bool* known = nullptr) const;
     // Counts a wrong password: the failures in a row of the record the login is counted under.
     int Failed(const std::string& peer, const std::string& client = {});
     // A right password: the record the login was counted under starts afresh, and the client is

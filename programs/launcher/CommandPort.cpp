@@ -19,14 +19,16 @@ CommandPort::Outcome CommandPort::SendCommandText(std::string_view text, std::st
     // a pause, takes the text and closes, or first answers on the connection when it refuses the
     // command. Read until its line ends, it closes, or the wait is over.
     socket.ShutdownSend();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_answerWaitMs);
     char buffer[256];
+    bool closed = false;
     while (answer.size() < kMaxAnswer && answer.find('\n') == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         const int n = socket.Receive(buffer, sizeof buffer, static_cast<uint32_t>(left.count()));
+        closed = n == plat::net::kNetClosed;
         if (n <= 0)
             break;
         answer.append(buffer, static_cast<size_t>(n));
@@ -36,7 +38,11 @@ CommandPort::Outcome CommandPort::SendCommandText(std::string_view text, std::st
     answer.erase(end == std::string::npos ? 0 : end + 1);
     const size_t begin = answer.find_first_not_of(" \r\n\t");
     answer.erase(0, begin == std::string::npos ? answer.size() : begin);
-    return answer.empty() ? Outcome::Taken : Outcome::Refused;
+    if (!answer.empty())
+        return Outcome::Refused;
+    // Silence is a taking only when the client closed: a connection still open, or one that broke
+    // off, says nothing of what became of the text.
+    return closed ? Outcome::Taken : Outcome::Unconfirmed;
 }
 
 } // namespace pexil

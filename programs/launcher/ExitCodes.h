@@ -15,5 +15,6 @@ inline constexpr int kExitClientNotStarted = 7; // the client did not answer and
 inline constexpr int kExitNotSent = 8;          // the client never took the command
 inline constexpr int kExitOutOfMemory = 9;      // an allocation failed
 inline constexpr int kExitRefused = 10;         // the client answered that it will not take the command
+inline constexpr int kExitUnconfirmed = 11;     // sent, but what listens on the port never confirmed it
 
 } // namespace pexil

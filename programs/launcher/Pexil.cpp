@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -50,6 +51,12 @@ std::optional<uint16_t> ParsePort(std::string_view text) {
     if (text.empty() || error != std::errc() || stop != end || value == 0 || value > 65535)
         return std::nullopt;
     return static_cast<uint16_t>(value);
+}
+
+std::string SecondsText(uint32_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", ms / 1000.0);
+    return text;
 }
 
 } // namespace
@@ -103,15 +110,26 @@ int Pexil::RunSteps() {
 }
 
 int Pexil::SendWithClientStart(const std::string& command) {
-    const CommandPort port(m_options.port);
-    // A client that answers refuses the command: its words are shown, and the run has failed.
+    const CommandPort port(m_options.port, m_options.answerWaitMs);
+    // A client that answers refuses the command: its words are shown, and the run has failed. What
+    // takes the text and never closes is not the client: the run has failed too, and says so
+    // (starting the client would not free the port).
     std::string answer;
     const auto taken = [&](CommandPort::Outcome outcome) -> std::optional<int> {
-        if (outcome == CommandPort::Outcome::Taken)
+        switch (outcome) {
+        case CommandPort::Outcome::Taken:
             return kExitOk;
-        if (outcome == CommandPort::Outcome::Refused) {
+        case CommandPort::Outcome::Refused:
             ReportError(answer);
             return kExitRefused;
+        case CommandPort::Outcome::Unconfirmed:
+            ReportError("the command was sent on port " + std::to_string(port.Port()) +
+                        ", but nothing there answered or closed the connection within " +
+                        SecondsText(m_options.answerWaitMs) +
+                        ", as the client does once it has a command: the client may not have it");
+            return kExitUnconfirmed;
+        case CommandPort::Outcome::NotSent:
+            break;
         }
         return std::nullopt;
     };

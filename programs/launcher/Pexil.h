@@ -17,6 +17,7 @@ struct PexilOptions {
     std::filesystem::path commandFile;
     std::filesystem::path clientProgram;
     uint16_t port = CommandPort::kDefaultPort;
+    uint32_t answerWaitMs = CommandPort::kAnswerWaitMs;
 };
 
 class Pexil {

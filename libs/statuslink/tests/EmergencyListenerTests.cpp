@@ -4,8 +4,10 @@
 #include "libs/statuslink/EmergencySettings.h"
 #include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/LinkSettings.h"
+#include "libs/statuslink/VTrace.h"
 #include "libs/statuslink/tests/EmergencySupport.h"
 #include "libs/statuslink/tests/TestSupport.h"
+#include "platform/base/LineFold.h"
 #include "platform/base/Settings.h"
 #include "platform/net/TcpSocket.h"
 #include "testing/TempStation.h"
@@ -17,7 +19,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace osprane;
 using namespace statuslink_test;
@@ -526,4 +533,57 @@ TEST_F(QuillaFixture, ASiteCannotRaiseAnotherSitesVideoLoss) {
     auto stranger = Site();
     EXPECT_TRUE(stranger->WaitClosed());
     EXPECT_EQ(listener.GetConnectNum(), 0);
+}
+
+namespace {
+
+// The lines of the trace file that hold the text.
+std::vector<std::string> TraceLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::ifstream file(CVTrace::TraceFilePath());
+    for (std::string line; std::getline(file, line);)
+        if (line.find(text) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+bool EndsWith(const std::vector<std::string>& lines, const std::string& end) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.ends_with(end); });
+}
+
+} // namespace
+
+// Strangers that connect again and again, from one host or from many, cannot grow the trace file
+// without bound (one host's connections used to write 466 KB in 30 s): each host's line shows once
+// a period and its count when the period is over, and at most kTraceLinesPerPeriod new lines show
+// a period in all, the rest counted in one line.
+TEST_F(ListenerFixture, StrangersConnectingAgainAndAgainLeaveABoundedTrace) {
+    if (!CanUseSecondLoopback())
+        GTEST_SKIP() << "no 127.0.0.2 on this machine";
+    const std::string refused = "was closed: not a listed site";
+    const std::string once = "CEmergencyListener - a connection from 127.0.0.5 " + refused;
+    constexpr int kAgain = 100;
+    for (int i = 0; i < kAgain; ++i) {
+        PushingSite stranger;
+        ASSERT_TRUE(stranger.ConnectFrom(port, "127.0.0.5"));
+        ASSERT_TRUE(stranger.WaitClosed()) << i;
+    }
+    EXPECT_EQ(TraceLines(refused).size(), 1u);
+    constexpr int kHosts = 2 * static_cast<int>(CEmergencyListener::kTraceLinesPerPeriod);
+    for (int host = 1; host <= kHosts; ++host) {
+        PushingSite stranger;
+        ASSERT_TRUE(stranger.ConnectFrom(port, ("127.0.1." + std::to_string(host)).c_str()));
+        ASSERT_TRUE(stranger.WaitClosed()) << host;
+    }
+    EXPECT_EQ(TraceLines(refused).size(), CEmergencyListener::kTraceLinesPerPeriod);
+    // Once the period is over, the counts are told.
+    const auto period = std::chrono::duration_cast<std::chrono::milliseconds>(plat::LineFold::kPeriod);
+    AdvanceManualTimers(static_cast<uint32_t>(period.count()) + 1000);
+    const std::string leftOut =
+        plat::LineFold::LeftOutLine(kHosts + 1 - CEmergencyListener::kTraceLinesPerPeriod);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return EndsWith(TraceLines(refused), plat::LineFold::CountLine(once, kAgain - 1)); }));
+    EXPECT_TRUE(PumpUntil([&] { return EndsWith(TraceLines(leftOut), leftOut); }));
+    EXPECT_EQ(TraceLines(refused).size(), CEmergencyListener::kTraceLinesPerPeriod + 1);
 }

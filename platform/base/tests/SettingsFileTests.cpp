@@ -10,9 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace plat;
 using testing_support::RunInChild;
@@ -184,11 +191,46 @@ struct OddStoreFile {
 
 constexpr uintmax_t kHugeStoreBytes = uintmax_t{900} << 20;
 
+// A socket bound at the path, reached through its folder's handle: a station's path may be longer
+// than a socket's address holds.
+void MakeSocketFile(const std::filesystem::path& path) {
+    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = "/proc/self/fd/" + std::to_string(folder) + "/" + path.filename().string();
+    ASSERT_LT(name.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    const int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    ::close(folder);
+    ASSERT_EQ(bound, 0) << std::strerror(errno);
+}
+
+void MakeFifo(const std::filesystem::path& path) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+}
+
+void MakeFolder(const std::filesystem::path& path) {
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+}
+
+void MakeDeviceLink(const std::filesystem::path& path) {
+    std::filesystem::create_symlink("/dev/null", path);
+}
+
+// Every kind that is not a regular file, in the place of either file.
 const OddStoreFile kOddStoreFiles[] = {
-    {"pipe as the store", "settings.reg",
-     [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "it is a named pipe"},
-    {"pipe as the lock", "settings.lock",
-     [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "it is a named pipe"},
+    {"pipe as the store", "settings.reg", MakeFifo, "it is a named pipe"},
+    {"pipe as the lock", "settings.lock", MakeFifo, "it is a named pipe"},
+    {"socket as the store", "settings.reg", MakeSocketFile, "it is a socket"},
+    {"socket as the lock", "settings.lock", MakeSocketFile, "it is a socket"},
+    {"folder as the store", "settings.reg", MakeFolder, "it is a folder"},
+    {"folder as the lock", "settings.lock", MakeFolder, "it is a folder"},
+    {"device as the store", "settings.reg", MakeDeviceLink, "it is a device"},
+    {"device as the lock", "settings.lock", MakeDeviceLink, "it is a device"},
     {"huge store", "settings.reg",
      [](const auto& path) {
          std::ofstream(path).put('#');
@@ -229,6 +271,61 @@ TEST(SettingsFile, AStoreFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnceAndSays
             EXPECT_EQ(std::filesystem::file_size(path), kHugeStoreBytes);
         }
     }
+}
+
+// The openings of the file at path while the watch lives (inotify).
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::filesystem::path& path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(m_fd, path.c_str(), IN_OPEN), 0);
+    }
+    ~OpenCounter() { ::close(m_fd); }
+    size_t Opens() {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return m_opens;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                m_opens += (event->mask & IN_OPEN) ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    size_t m_opens = 0;
+};
+
+// A store that does not parse is read once, not at every setting a program asks for (a large one
+// held programs 35 seconds at their start, deaf to the end request), and told once, with the file;
+// once it changes it is read again, and a new damage is told again.
+TEST(SettingsFile, AStoreThatDoesNotParseIsReadOnceAndToldOnceUntilItChanges) {
+    TempStation station;
+    ASSERT_EQ(Settings::SetDword(Hive::LocalMachine, "A", "v", 1), kRegOk);
+    const std::string good = TempStation::ReadFile(Settings::StorePath());
+    const auto path = station.WriteFile("settings.reg", std::string(1 << 20, '\0'));
+    testing_support::NoticeRecorder notices;
+    {
+        OpenCounter counter(path);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(Settings::GetDword(Hive::LocalMachine, "A", "v", 7), 7u);
+            EXPECT_EQ(Settings::SetDword(Hive::LocalMachine, "A", "v", 2), kRegIoError);
+        }
+        EXPECT_EQ(counter.Opens(), 1u);
+    }
+    ASSERT_EQ(notices.Errors().size(), 1u);
+    EXPECT_NE(notices.Errors()[0].find(path.string()), std::string::npos) << notices.Errors()[0];
+    EXPECT_NE(notices.Errors()[0].find("damaged"), std::string::npos) << notices.Errors()[0];
+    station.WriteFile("settings.reg", good);
+    EXPECT_EQ(Settings::GetDword(Hive::LocalMachine, "A", "v"), 1u);
+    station.WriteFile("settings.reg", "damaged again");
+    EXPECT_EQ(Settings::GetDword(Hive::LocalMachine, "A", "v", 7), 7u);
+    EXPECT_EQ(notices.Errors().size(), 2u);
+    EXPECT_EQ(TempStation::ReadFile(path), "damaged again") << "never overwritten";
 }
 
 // The refusal names its text and what stands there by their ids in the program's string table, so

@@ -194,6 +194,7 @@ TEST(ProgramStringTables, EveryProgramsTableHoldsThePlatformsNotices) {
     } notices[] = {
         {text::kSettingsFileIsNotAFile, 2},
         {text::kSettingsFileTooLarge, 3},
+        {text::kSettingsFileDamaged, 1},
         {text::kRunFolderCannotBeMade, 2},
         {text::kRunFolderCannotBeExamined, 2},
         {text::kRunFolderIsNotAFolder, 1},

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace tandrel_test;
@@ -81,4 +83,38 @@ TEST_F(ServerTest, AConnectionThatDoesNotLogInInTimeIsClosed) {
     EXPECT_TRUE(m_view.WaitForCount("127.0.0.1 : Closed: no login within 0.3 seconds", 2));
     // The client that logged in keeps its session.
     EXPECT_TRUE(StillServed(site));
+}
+
+// A login that finds no place waits without holding up those behind it: a client at another
+// address takes the place there is for it at once. The stranger's address has one place for a
+// connection that has not logged in, held by a connection that sent no login (it keeps its place:
+// it came "just now" for as long as the test runs).
+TEST_F(ServerTest, ALoginThatFindsNoPlaceHoldsUpNoLoginBehindIt) {
+    StartServer([](CBackupServerCore& server) {
+        SessionLimits limits;
+        limits.maxWaitingPerAddress = 1;
+        limits.justCame = std::chrono::hours(1);
+        limits.placeWait = std::chrono::hours(1);
+        limits.loginDeadline = std::chrono::hours(1);
+        server.SetSessionLimits(limits);
+    });
+    RawClient holder;
+    ASSERT_TRUE(holder.ConnectFrom("127.0.0.2", m_port));
+    ASSERT_TRUE(holder.Send(ft::EncodeHeader(ft::kCmdDriveList)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (m_server->GetSessionCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(m_server->GetSessionCount(), 1u) << "the holder has its session";
+    RawClient stranger;
+    ASSERT_TRUE(stranger.ConnectFrom("127.0.0.2", m_port));
+    char id[16] = "stranger";
+    char title[64] = "Raw";
+    char password[8] = "guess";
+    ASSERT_TRUE(stranger.Send(ft::EncodeLogin(id, title, password)));
+    RawClient client;
+    ASSERT_TRUE(client.ConnectFrom("127.0.0.3", m_port));
+    EXPECT_TRUE(client.Login(kPassword, "Nightly", "site-7"));
+    // Once the holder goes, the stranger's login has its place and its answer.
+    holder.Close();
+    EXPECT_EQ(stranger.ReceiveCode(), ft::kRepLoginRefused);
 }

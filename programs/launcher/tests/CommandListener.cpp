@@ -38,6 +38,8 @@ CommandListener::~CommandListener() {
     m_stop = true;
     if (m_server.joinable())
         m_server.join();
+    for (const int conn : m_held)
+        ::close(conn);
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -57,6 +59,11 @@ void CommandListener::Refuse(const std::string& line) {
 void CommandListener::EndTextsAtCloseOnly() {
     std::lock_guard guard(m_lock);
     m_pauseEndsText = false;
+}
+
+void CommandListener::HoldConnectionsOpen() {
+    std::lock_guard guard(m_lock);
+    m_holdOpen = true;
 }
 
 bool CommandListener::HasPendingConnection() const {
@@ -124,12 +131,18 @@ void CommandListener::ServeConnection(int conn) {
         served.text.append(buffer, static_cast<size_t>(n));
     }
     std::string refusal;
+    bool hold = false;
     {
         std::lock_guard guard(m_lock);
         refusal = m_refusal;
+        hold = m_holdOpen;
         m_served.push_back(served);
     }
     m_changed.notify_all();
+    if (hold) {
+        m_held.push_back(conn);
+        return;
+    }
     if (!refusal.empty())
         ::send(conn, refusal.data(), refusal.size(), MSG_NOSIGNAL);
     ::close(conn);

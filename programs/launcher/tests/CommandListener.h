@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CommandListener {
 public:
@@ -30,6 +31,9 @@ public:
     void Refuse(const std::string& line);
     // From now on a text ends at its peer's close or at the silence close, never at a pause.
     void EndTextsAtCloseOnly();
+    // From now on a connection whose text has ended is kept open, unanswered, until the listener
+    // goes: as another program on the port that takes the text and never answers.
+    void HoldConnectionsOpen();
     // Whether a connection's text came that ReceiveOne has not taken yet, without waiting.
     bool HasPendingConnection() const;
 
@@ -63,4 +67,6 @@ private:
     std::deque<Served> m_served;
     std::string m_refusal;
     bool m_pauseEndsText = true;
+    bool m_holdOpen = false;
+    std::vector<int> m_held; // connections kept open (serving thread only)
 };

@@ -146,6 +146,27 @@ TEST_F(PexilRun, AClientsRefusalIsToldAndFailsTheRun) {
     EXPECT_FALSE(m_listener.HasPendingConnection());
 }
 
+// Another program on the port takes the text and neither answers nor closes: the command did not
+// reach the client for all pexil knows. The run fails and says so, and starts nothing (the port is
+// taken whatever starts).
+TEST_F(PexilRun, AProgramThatTakesTheTextAndNeverAnswersFailsTheRunAloud) {
+    m_listener.HoldConnectionsOpen();
+    ASSERT_TRUE(m_listener.Listen());
+    std::vector<uint32_t> waits;
+    pexil::PexilOptions options = Options();
+    options.answerWaitMs = 2 * CommandListener::kPauseMs;
+    pexil::Pexil run(options, [&waits](uint32_t ms) { waits.push_back(ms); });
+
+    EXPECT_EQ(run.Run(), pexil::kExitUnconfirmed);
+    EXPECT_EQ(m_listener.ReceiveOne(kReceiveTimeoutMs), std::optional<std::string>(kCommand));
+    ASSERT_EQ(m_notices.Errors().size(), 1u);
+    EXPECT_NE(m_notices.Errors()[0].find("nothing there answered or closed the connection"),
+              std::string::npos)
+        << m_notices.Errors()[0];
+    EXPECT_FALSE(run.StartedClient().has_value());
+    EXPECT_TRUE(waits.empty());
+}
+
 // Client programs that cannot be started: missing, or named without a folder (which would send
 // the launch looking along PATH, where "sh" does exist).
 struct MissingClient {

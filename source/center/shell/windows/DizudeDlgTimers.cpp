@@ -120,8 +120,8 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
         m_pSiteLoss->OnRetryTimer(id);
     else if (CMainCommandPort::IsIdleTimer(id))
         m_pCommandPort->OnIdleTimer(id);
-    else if (CMainCommandPort::IsSilenceTimer(id))
-        m_pCommandPort->OnSilenceTimer(id);
+    else if (CMainCommandPort::IsLineTimer(id))
+        m_pCommandPort->OnLineTimer(id);
     CDialog::OnTimer(id);
 }
 

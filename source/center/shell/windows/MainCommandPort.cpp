@@ -3,7 +3,9 @@
 // the loopback address only. Each connection's text is read whole as it arrives and parsed by the
 // grammar of CommandPortText.h; a form without a terminator is taken once its peer closes (its
 // sending side or the whole connection), no byte came for kIdleMs, or it is as long as any form
-// can be. A connection silent for kSilentCloseMs is closed, so idle peers cannot hold the slots.
+// can be. A connection whose line is not whole kLineWholeMs after it connected (or after its last
+// command was taken) is closed, whatever it sent meanwhile, so idle or dripping peers cannot hold
+// the slots.
 // Only one command runs at a time.
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
@@ -73,7 +75,7 @@ void CMainCommandPort::Stop() {
     for (int slot = 0; slot < kSlots; ++slot) {
         if (m_window.Handle() && slot < kTextSlots) {
             m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
-            m_window.StopTimer(kSilenceTimerFirst + static_cast<UINT_PTR>(slot));
+            m_window.StopTimer(kLineTimerFirst + static_cast<UINT_PTR>(slot));
         }
         m_apSocket[static_cast<size_t>(slot)] = nullptr;
         m_astrText[static_cast<size_t>(slot)].clear();
@@ -108,7 +110,7 @@ LRESULT CMainCommandPort::OnAccept(WPARAM, LPARAM lParam) {
     if (slot == kSlots - 1)
         socket->OnClose(0); // the eleventh at once: closed by the close notice
     else
-        m_window.ArmTimer(kSilenceTimerFirst + static_cast<UINT_PTR>(slot), kSilentCloseMs);
+        m_window.ArmTimer(kLineTimerFirst + static_cast<UINT_PTR>(slot), kLineWholeMs);
     return 1;
 }
 
@@ -156,8 +158,8 @@ LRESULT CMainCommandPort::OnReceive(WPARAM wParam, LPARAM) {
             socket->OnClose(0);
     } else if (any) {
         text = std::string(cmdport::TrimSpaces(text));
+        // The pause that ends a text starts again with each byte; the time for the line does not.
         m_window.ArmTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot), kIdleMs);
-        m_window.ArmTimer(kSilenceTimerFirst + static_cast<UINT_PTR>(slot), kSilentCloseMs);
         Parse(text, slot, false);
     }
     if (--m_nReceiveDepth == 0 && m_bParserReady && m_pListener)
@@ -176,7 +178,7 @@ LRESULT CMainCommandPort::OnClose(WPARAM wParam, LPARAM lParam) {
     ++m_nReceiveDepth;
     if (slot < kTextSlots) {
         m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
-        m_window.StopTimer(kSilenceTimerFirst + static_cast<UINT_PTR>(slot));
+        m_window.StopTimer(kLineTimerFirst + static_cast<UINT_PTR>(slot));
         // The peer has closed: its text has ended.
         const std::string text = m_astrText[static_cast<size_t>(slot)];
         if (!text.empty())
@@ -201,9 +203,9 @@ void CMainCommandPort::OnIdleTimer(UINT_PTR id) {
         Parse(text, slot, true);
 }
 
-void CMainCommandPort::OnSilenceTimer(UINT_PTR id) {
+void CMainCommandPort::OnLineTimer(UINT_PTR id) {
     m_window.StopTimer(id);
-    const int slot = static_cast<int>(id - kSilenceTimerFirst);
+    const int slot = static_cast<int>(id - kLineTimerFirst);
     if (slot < 0 || slot >= kTextSlots)
         return;
     // Closed by the close notice, as a peer's own close: what it sent is taken as ended.
@@ -227,7 +229,20 @@ void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
         m_astrText[static_cast<size_t>(slot)].clear();
         m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
     }
+    if (IsCommand(parsed))
+        ArmNextLine(slot);
     CarryOut(parsed);
+}
+
+bool CMainCommandPort::IsCommand(const cmdport::ParsedCommand& parsed) {
+    return parsed.form != cmdport::Form::Keep && parsed.form != cmdport::Form::Drop;
+}
+
+void CMainCommandPort::ArmNextLine(int slot) {
+    // A peer that keeps its connection for its next command has the whole time for that line.
+    if (const CCommandClientSocket* socket = m_apSocket[static_cast<size_t>(slot)];
+        socket && !socket->m_bClosed)
+        m_window.ArmTimer(kLineTimerFirst + static_cast<UINT_PTR>(slot), kLineWholeMs);
 }
 
 void CMainCommandPort::HoldEndedText(int slot) {
@@ -235,6 +250,8 @@ void CMainCommandPort::HoldEndedText(int slot) {
     m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
     if (text.empty())
         return;
+    if (IsCommand(cmdport::ParseCommandText(text, true)))
+        ArmNextLine(slot);
     // Bounded: a program that floods the port while the window is busy cannot grow the queue
     // without end, and what it cannot keep is refused aloud, never dropped without a word.
     if (m_heldTexts.size() < kMaxHeldTexts)

@@ -30,13 +30,14 @@ public:
     static constexpr int kSlots = 11;
     static constexpr UINT_PTR kIdleTimerFirst = 5120; // 5120-5129: a slot's text has ended
     static constexpr UINT kIdleMs = 500;
-    // A connection that sends nothing for this long is closed as if its peer had closed it (its
-    // text, if any, taken as ended): ten local programs that connect and stay silent would
-    // otherwise hold every slot and shut the launcher out. Long past the pause that ends a text
-    // and the answer a refused one gets.
-    static constexpr UINT_PTR kSilenceTimerFirst = 5130; // 5130-5139
-    static constexpr UINT kSilentCloseMs = 3000;
-    static_assert(kSilentCloseMs > 2 * kIdleMs, "a text ends and is answered before its connection closes");
+    // A connection's line must be whole this long after it connected, or after its last command
+    // was taken: then it is closed as if its peer had closed it (its text, if any, taken as
+    // ended). The time runs whatever the peer sends meanwhile, so ten local programs that connect
+    // and stay silent, or send a byte now and then, cannot hold every slot and shut the launcher
+    // out. Long past the pause that ends a text and the answer a refused one gets.
+    static constexpr UINT_PTR kLineTimerFirst = 5130; // 5130-5139
+    static constexpr UINT kLineWholeMs = 3000;
+    static_assert(kLineWholeMs > 2 * kIdleMs, "a text ends and is answered before its connection closes");
 
     // What the port's forms drive of the main window, all on the window's thread: its commands as
     // their buttons run them, its layout and the parts the forms reach.
@@ -97,11 +98,11 @@ public:
         return id >= kIdleTimerFirst && id < kIdleTimerFirst + kSlots - 1;
     }
     void OnIdleTimer(UINT_PTR id);
-    // Timers kSilenceTimerFirst to kSilenceTimerFirst + 9.
-    static bool IsSilenceTimer(UINT_PTR id) {
-        return id >= kSilenceTimerFirst && id < kSilenceTimerFirst + kSlots - 1;
+    // Timers kLineTimerFirst to kLineTimerFirst + 9.
+    static bool IsLineTimer(UINT_PTR id) {
+        return id >= kLineTimerFirst && id < kLineTimerFirst + kSlots - 1;
     }
-    void OnSilenceTimer(UINT_PTR id);
+    void OnLineTimer(UINT_PTR id);
     // The grammar over a slot's text; ended: no more bytes will come for it. While another command
     // is carried out or the window starts or connects, the text waits: in its slot while more may
     // come, then apart (HoldEndedText) until the window is free, so none is lost.
@@ -128,6 +129,10 @@ private:
     void CarryOut(const cmdport::ParsedCommand& parsed);
     // Moves the slot's ended text to the waiting texts; the window parses them once free.
     void HoldEndedText(int slot);
+    // A form that is carried out, not kept for more nor dropped.
+    static bool IsCommand(const cmdport::ParsedCommand& parsed);
+    // The slot's connection has the whole time again for its next line: its command was taken.
+    void ArmNextLine(int slot);
     // Tells the slot's peer and the log that its text was not taken: the waiting texts are full.
     void RefuseEndedText(int slot, const std::string& text);
     void ParseHeldTexts();

@@ -1,8 +1,8 @@
 // The local command port: the real command launcher sends an "fdip," command from its command file
 // and the client connects the listed site of that address and jumps to the moment; the forms as a
 // table sent by a plain peer; a text dripped byte by byte acted on once, whole; the eleventh peer
-// closed; silent peers closed; a 501-character text dropped; an HTTP request refused; and no answer on an
-// address other than the loopback.
+// closed; peers whose line is not whole in time closed; a 501-character text dropped; an HTTP request
+// refused; and no answer on an address other than the loopback.
 #include "SkinWindowFixture.h"
 
 #include "platform/base/Process.h"
@@ -384,35 +384,47 @@ TEST_F(CommandPortTest, EleventhPeerClosedAndLongTextDropped) {
     EXPECT_TRUE(window->jumps.empty());
 }
 
-// Local programs that connect and send nothing hold no slot for long: each silent connection is
-// closed after the silence, and a command sent afterwards is carried out. A connection that keeps
-// sending stays.
-TEST_F(CommandPortTest, SilentPeersAreClosedSoACommandStillGetsIn) {
+// Local programs whose line is not whole in time hold no slot for long: a connection is closed
+// kLineWholeMs after it connected, silent or sending a byte of a text now and then, and a command
+// sent afterwards is carried out. A connection whose command was taken has the whole time again
+// for its next line.
+TEST_F(CommandPortTest, ConnectionsWhoseLineIsNotWholeInTimeAreClosedSoACommandStillGetsIn) {
     std::vector<plat::net::TcpSocket> silent;
-    for (int n = 0; n < 9; ++n)
+    for (int n = 0; n < 8; ++n)
         silent.push_back(Peer());
-    plat::net::TcpSocket talking = Peer();
+    plat::net::TcpSocket dripping = Peer();
+    plat::net::TcpSocket commanding = Peer();
     ASSERT_TRUE(Until([&] { return window->CommandPort().FindFreeSlot() == 10; }));
-    // Half the silence passes; the talking peer sends a byte of a text, and again later.
-    testing_ui::AdvanceTime(CMainCommandPort::kSilentCloseMs / 2);
-    ASSERT_EQ(SendText(talking, "h"), plat::net::kNetOk);
-    ASSERT_TRUE(Until([&] { return window->CommandPort().Text(9) == "h"; }, 10));
-    testing_ui::AdvanceTime(CMainCommandPort::kSilentCloseMs / 2 + 10);
+    // Half the time passes; one peer sends a byte of a text, the other a whole command.
+    testing_ui::AdvanceTime(CMainCommandPort::kLineWholeMs / 2);
+    ASSERT_EQ(SendText(dripping, "h"), plat::net::kNetOk);
+    ASSERT_TRUE(Until([&] { return window->CommandPort().Text(8) == "h"; }, 10));
+    const std::string command = "history,2006,05,12,21,12,54,05";
+    ASSERT_EQ(SendText(commanding, command), plat::net::kNetOk);
+    ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }));
+    // The time of the first line is over (the command took its pause to end, under the rest).
+    testing_ui::AdvanceTime(CMainCommandPort::kLineWholeMs / 2 - CMainCommandPort::kIdleMs + 10);
+    silent.push_back(std::move(dripping));
     for (plat::net::TcpSocket& peer : silent) {
         char byte = 0;
         EXPECT_EQ(testing_ui::OffUiThread([&] { return peer.Receive(&byte, 1, 5000); }),
                   plat::net::kNetClosed)
-            << "a silent connection is closed";
+            << "a connection whose line is not whole is closed, whatever it sent";
     }
-    ASSERT_TRUE(Until([&] { return window->CommandPort().FindFreeSlot() == 0; }));
     char byte = 0;
-    EXPECT_EQ(testing_ui::OffUiThread([&] { return talking.Receive(&byte, 1, 100); }), plat::net::kNetTimeout)
-        << "a connection that sent within the silence stays";
+    EXPECT_EQ(testing_ui::OffUiThread([&] { return commanding.Receive(&byte, 1, 100); }),
+              plat::net::kNetTimeout)
+        << "a connection whose command was taken has the time for its next line";
+    ASSERT_TRUE(Until([&] { return window->CommandPort().FindFreeSlot() == 0; }));
+    testing_ui::AdvanceTime(CMainCommandPort::kLineWholeMs);
+    EXPECT_EQ(testing_ui::OffUiThread([&] { return commanding.Receive(&byte, 1, 5000); }),
+              plat::net::kNetClosed)
+        << "and no longer";
 
-    Send("history,2006,05,12,21,12,54,05");
+    window->jumps.clear();
+    Send(command);
     ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }));
-    EXPECT_EQ(window->jumps,
-              (std::vector<std::pair<std::string, int>>{{"history,2006,05,12,21,12,54,05", 0}}));
+    EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{command, 0}}));
 }
 
 // A web page in a browser of this station can reach the loopback port: an HTTP request is
