@@ -291,15 +291,21 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
               std::string::npos)
         << *limited;
 
-    // The client found the site's ports in the port table, logged in and saw live pictures. The
+    // The client found the site's ports in the port table, logged in, saw live pictures and
+    // fetched the site's validity list as its connection and two of its minute's checks do. The
     // demo's lines and the client's come in their own orders; the client's end follows both.
     const std::string ended = "client: ended with code 0";
+    const std::string minuteCheck =
+        "users: the client fetches the site's validity list (UExpired.dat) for its check once a minute";
     const std::vector<std::vector<std::string>> orders = {
         {
             "station: " + station.string(),
             listening,
             "login: the client logs in as site code \"DEMO01\"",
             "live: the client starts live video of cameras 0x0003",
+            // The site's validity list: the connection's fetch, then the minute's checks'.
+            "users: the client fetches the site's validity list (UExpired.dat) as it connects",
+            minuteCheck,
             ended,
             "site: stopped",
         },
@@ -307,9 +313,11 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
             "stand-in: control port " + std::to_string(control) + ", video port " + std::to_string(video) +
                 ", COemType 0",
             "stand-in: live pictures came",
+            "stand-in: the validity list came 3 of 3 times",
             ended,
         },
     };
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), minuteCheck), 2);
     for (const auto& order : orders) {
         size_t previous = 0;
         for (const std::string& line : order) {
