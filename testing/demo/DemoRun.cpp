@@ -601,14 +601,14 @@ void EndEarlierRun(std::FILE* out) {
     const std::vector<std::pair<int, std::string>> left = StationPrograms(0);
     if (!left.empty())
         Say(out, "demo: programs still run in this station and are ended first: " + Listed(left));
-    EndStationPrograms(0, out);
+    EndStationPrograms(0, out, kProgramEndMs);
 }
 
 } // namespace
 
-void EndStationPrograms(int sparedPid, std::FILE* out) {
+void EndStationPrograms(int sparedPid, std::FILE* out, uint32_t endMs) {
     for (const auto& [pid, program] : StationPrograms(sparedPid)) {
-        const bool ended = EndProcess(pid, kProgramEndMs);
+        const bool ended = EndProcess(pid, endMs);
         Say(out, "demo: ends " + program + " (pid " + std::to_string(pid) +
                      "), left running in the station: " +
                      (ended ? "it ended on its end request" : "killed, it did not end on its end request"));
@@ -800,7 +800,7 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     }
     watch.Look(out);
     if (clientStarted)
-        EndStationPrograms(monitor.Pid(), out);
+        EndStationPrograms(monitor.Pid(), out, kProgramEndMs);
     monitor.Stop(out, failures);
     site.Stop();
     Say(out, "site: stopped");
