@@ -61,7 +61,12 @@ void CEmailReport::HangUp(bool pause) {
 }
 
 int CEmailReport::SendEmail(const std::string& subject, const std::string& body) {
-    m_bCancel.store(false);
+    // A cancel that came before this mail's first step (the window's close while it starts the
+    // mail's worker) ends this mail; the mail then leaves none for the next.
+    struct CancelSpent {
+        std::atomic<bool>& cancel;
+        ~CancelSpent() { cancel.store(false); }
+    } spent{m_bCancel};
     if (!m_pConfig)
         return 0;
     const tagSetupForQuillaComm& config = *m_pConfig;

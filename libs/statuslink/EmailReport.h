@@ -32,7 +32,9 @@ public:
     // 1 when the server took the mail (whatever it answers to the QUIT after it), else 0. A failed
     // connect or transaction is told to the user.
     int SendEmail(const std::string& subject, const std::string& body);
-    // Cancels a mail being sent (from a handler that runs during its waits) and hangs up its call.
+    // Cancels a mail being sent (from a handler that runs during its waits) and hangs up its call;
+    // asked for while the mail is being started on another thread, before SendEmail runs, it
+    // cancels that mail. Each mail spends the cancel it meets.
     void CancelSendMail();
 
 private:

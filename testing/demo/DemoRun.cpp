@@ -64,6 +64,13 @@ constexpr int kLiveProofFrames = 25;
 constexpr int64_t kPlayProofCSec = 300;
 // ... and has gone on asking for later frames for at least this long.
 constexpr auto kPlayProofTime = std::chrono::seconds(3);
+// The site's file of its users' validity, which the client fetches as it connects and then once a
+// minute to judge whether its user may stay; the demo's lines for the two.
+constexpr const char* kValidityList = "UExpired.dat";
+constexpr const char* kValidityAtConnectLine =
+    "users: the client fetches the site's validity list (UExpired.dat) as it connects";
+constexpr const char* kValidityCheckLine =
+    "users: the client fetches the site's validity list (UExpired.dat) for its check once a minute";
 // How long a step may take before the demo says it did not happen (a failure) and goes on: as long
 // as a person waits for the client to do what it was asked, also for the sanitizer build on a
 // loaded two-core machine.
@@ -159,6 +166,12 @@ public:
             const fakesite::ReceivedFrame& frame = frames[m_seen];
             if (frame.code == SVC_LOGIN && !frame.video) {
                 Say(out, "login: the client logs in as site code \"" + m_site.LastSiteCode() + "\"");
+                m_validityFetchedSinceLogin = false;
+            } else if (IsValidityListFetch(frame)) {
+                // The connection fetches the list once, right after its login; every later fetch is
+                // the client's check of its user's validity, once a minute.
+                Say(out, m_validityFetchedSinceLogin ? kValidityCheckLine : kValidityAtConnectLine);
+                m_validityFetchedSinceLogin = true;
             } else if (frame.code == SVC_LIVE_START && frame.binary.size() >= 2) {
                 const auto mask = static_cast<uint16_t>(frame.binary[0] | frame.binary[1] << 8);
                 Say(out, "live: the client starts live video of cameras " + HexMask(mask));
@@ -203,6 +216,15 @@ public:
     std::chrono::steady_clock::time_point LastPlayedAt() const { return m_lastPlayedAt; }
 
 private:
+    // A request for the site's users' validity list, however the client spells its name.
+    static bool IsValidityListFetch(const fakesite::ReceivedFrame& frame) {
+        if ((frame.code != SVC_FILE_GET && frame.code != SVC_FILE_GET_EX) || frame.video)
+            return false;
+        const auto* text = reinterpret_cast<const char*>(frame.binary.data());
+        const std::string name(text, strnlen(text, frame.binary.size()));
+        return plat::EqualsNoCase(name, kValidityList);
+    }
+
     static int32_t IntAt(const std::vector<uint8_t>& b, size_t at) {
         return static_cast<int32_t>(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
                                     uint32_t(b[at + 3]) << 24);
@@ -236,6 +258,7 @@ private:
     const fakesite::FakeSite& m_site;
     const fakesite::RecordedStore& m_store;
     size_t m_seen = 0;
+    bool m_validityFetchedSinceLogin = false;
     bool m_bPlayed = false;
     uint16_t m_liveAsked = 0;
     uint64_t m_liveBase = 0;
@@ -578,14 +601,14 @@ void EndEarlierRun(std::FILE* out) {
     const std::vector<std::pair<int, std::string>> left = StationPrograms(0);
     if (!left.empty())
         Say(out, "demo: programs still run in this station and are ended first: " + Listed(left));
-    EndStationPrograms(0, out);
+    EndStationPrograms(0, out, kProgramEndMs);
 }
 
 } // namespace
 
-void EndStationPrograms(int sparedPid, std::FILE* out) {
+void EndStationPrograms(int sparedPid, std::FILE* out, uint32_t endMs) {
     for (const auto& [pid, program] : StationPrograms(sparedPid)) {
-        const bool ended = EndProcess(pid, kProgramEndMs);
+        const bool ended = EndProcess(pid, endMs);
         Say(out, "demo: ends " + program + " (pid " + std::to_string(pid) +
                      "), left running in the station: " +
                      (ended ? "it ended on its end request" : "killed, it did not end on its end request"));
@@ -777,7 +800,7 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     }
     watch.Look(out);
     if (clientStarted)
-        EndStationPrograms(monitor.Pid(), out);
+        EndStationPrograms(monitor.Pid(), out, kProgramEndMs);
     monitor.Stop(out, failures);
     site.Stop();
     Say(out, "site: stopped");

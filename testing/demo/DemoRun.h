@@ -48,8 +48,9 @@ int RunDemo(const DemoOptions& options, std::FILE* out);
 
 // Ends what still runs in the station of DIZUDE_HOME once the client has ended (the programs it
 // left running, such as the backup server it starts at start-up), except this process and the
-// one given: each is asked to end (SIGTERM) and killed when it has not ended in time (kProgramEndMs). A line
-// per program names it and says whether it ended on the request or was killed.
-void EndStationPrograms(int sparedPid, std::FILE* out);
+// one given: each is asked to end (SIGTERM) and killed when it has not ended within endMs (the
+// demo gives each kProgramEndMs). A line per program names it and says whether it ended on the
+// request or was killed.
+void EndStationPrograms(int sparedPid, std::FILE* out, uint32_t endMs);
 
 } // namespace demo

@@ -91,7 +91,7 @@ public:
         m_client.Kill();
         m_site.Stop();
         // What the client started in the station (its backup server) goes with it.
-        demo::EndStationPrograms(-1, stderr);
+        demo::EndStationPrograms(-1, stderr, demo::kProgramEndMs);
     }
 
     const std::string& Error() const { return m_error; }

@@ -45,7 +45,7 @@ using namespace std::chrono_literals;
 // once it has checked what a step shows, however long the checks take on a slow machine.
 constexpr const char* kStepSeconds = "3600";
 // The demo's own limit, far above a run that works.
-constexpr const char* kDemoLimitSeconds = "1000";
+constexpr const char* kDemoLimitSeconds = "2000";
 // How long each of the demo's lines may take, as a person would wait for what it reports; each
 // bound holds for the sanitizer build on two loaded cores.
 // The demo makes its station and the site's recording, listens and starts its programs.
@@ -113,25 +113,24 @@ public:
                 if (match(m_lines[m_next++]))
                     return m_lines[m_next - 1];
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || m_fd < 0)
+            if (left.count() <= 0 || !Read(static_cast<int>(left.count())))
                 return std::nullopt;
-            pollfd waiting{m_fd, POLLIN, 0};
-            if (::poll(&waiting, 1, static_cast<int>(left.count())) != 1)
-                return std::nullopt;
-            char chunk[1024];
-            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-            if (n <= 0) {
-                ::close(m_fd);
-                m_fd = -1;
-                continue;
-            }
-            m_buffer.append(chunk, static_cast<size_t>(n));
-            for (size_t end; (end = m_buffer.find('\n')) != std::string::npos;) {
-                m_lines.push_back(m_buffer.substr(0, end));
-                std::fprintf(stderr, "demo| %s\n", m_lines.back().c_str());
-                m_buffer.erase(0, end + 1);
-            }
         }
+    }
+    // Passes over every line said so far: the next wait matches only lines said from now on.
+    void SkipSaid() {
+        while (Read(0)) {
+        }
+        m_next = m_lines.size();
+    }
+    // How many of the lines said since the next wait's start (after the last line it matched)
+    // begin with the prefix, without waiting.
+    int CountSaid(const std::string& prefix) {
+        while (Read(0)) {
+        }
+        return static_cast<int>(std::count_if(m_lines.begin() + static_cast<std::ptrdiff_t>(m_next),
+                                              m_lines.end(),
+                                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
     std::optional<std::string> WaitPrefix(const std::string& prefix, Clock::duration limit) {
         return WaitLine([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, limit);
@@ -160,6 +159,29 @@ public:
     }
 
 private:
+    // Reads what the child has said within the time into lines; false when nothing came.
+    bool Read(int ms) {
+        if (m_fd < 0)
+            return false;
+        pollfd waiting{m_fd, POLLIN, 0};
+        if (::poll(&waiting, 1, ms) != 1)
+            return false;
+        char chunk[1024];
+        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+        if (n <= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return false;
+        }
+        m_buffer.append(chunk, static_cast<size_t>(n));
+        for (size_t end; (end = m_buffer.find('\n')) != std::string::npos;) {
+            m_lines.push_back(m_buffer.substr(0, end));
+            std::fprintf(stderr, "demo| %s\n", m_lines.back().c_str());
+            m_buffer.erase(0, end + 1);
+        }
+        return true;
+    }
+
     pid_t m_pid = -1;
     int m_fd = -1;
     std::optional<int> m_code;
@@ -337,6 +359,12 @@ struct Spot {
     const char* name;
     int x, y;
 };
+// A dialog's place in dialog units (its template's), on the screen: the window's client area
+// holds the template's width and height.
+struct DialogSpot {
+    const char* name;
+    int x, y;
+};
 constexpr Spot kFullScreen{"Full Screen", 285, 731};
 // The search panel's Stop button, which lies over the main window's lower right corner.
 constexpr Spot kSearchStop{"Stop (search panel)", 832, 747};
@@ -394,10 +422,8 @@ struct Tool {
     // message box does (0: none such), so that it is not taken for one.
     int boxLikeWidth = 0, boxLikeHeight = 0;
 };
-constexpr Tool kLiveTools[] = {
-    {"About", 166, 13, 224, 303, 450, 325}, // only its "I Accept" button closes it
-    {"Setup (setup sheet)", 974, 326},
-};
+constexpr Tool kAbout{"About", 166, 13, 224, 303, 450, 325}; // only its "I Accept" button closes it
+constexpr Tool kSetupSheet{"Setup (setup sheet)", 974, 326};
 // The search panel's tools, used with the playback stopped (they are disabled while it plays).
 constexpr Tool kSearchTools[] = {
     {"BAK (backup)", 814, 630},
@@ -446,6 +472,7 @@ public:
                     kDemoLimitSeconds},
                    true);
         ASSERT_GT(demo.Pid(), 0);
+        ASSERT_NO_FATAL_FAILURE(ReadLimitedUser(demo));
         const auto started = demo.WaitPrefix("client: started ", kPreparedLine);
         ASSERT_TRUE(started) << "the demo did not start the client:\n" << demo.AllLines();
         const auto pidAt = started->rfind("(pid ");
@@ -499,9 +526,12 @@ public:
         Help();
 
         // 4. The tools of the live layout and the companion programs; the live view is back after
-        // the setup sheet and after the address book.
-        for (const Tool& tool : kLiveTools)
-            CheckTool("live", tool);
+        // the setup sheet and after the address book. The setup sheet's tab row is the operator's,
+        // with every page.
+        CheckTool("live", kAbout);
+        QImage everyPage;
+        CheckTool("live", kSetupSheet,
+                  [&](const Window& sheet) { everyPage = TabRow(sheet, "setup-without-user"); });
         CheckMoving("live-after-setup", kLiveVideo, 0.5);
         const QImage uncovered = Screen();
         for (const Companion& companion : kCompanions)
@@ -522,6 +552,9 @@ public:
         Disconnect();
         PlayBackup();
         CheckTool("disconnected", kLocalOptions);
+
+        // 5. The demo's limited user logs in to the site in the same client.
+        LimitedUser(demo, everyPage);
         CloseAndEnd(demo);
     }
 
@@ -588,7 +621,7 @@ public:
 
     // Close ends the client and the demo then the rest of the station.
     void CloseAndEnd(Child& demo) {
-        // 5. Close ends the client, and with it every program of the station, each with code 0. It
+        // 6. Close ends the client, and with it every program of the station, each with code 0. It
         // asks first ("Goodbye"); the person answers with Return, the box's default (Yes). Close
         // keeps the program while the current-screen mosaic runs, so a person switches it off
         // first; the disconnect has done so already, and Close is refused with a message if not.
@@ -1330,8 +1363,9 @@ protected:
     }
 
     // A tool's button opens one window of the client and Escape closes it again, with no other
-    // window (an error message) on the way.
-    void CheckTool(const std::string& layout, const Tool& tool) {
+    // window (an error message) on the way; look, when given, sees the window while it is open.
+    void CheckTool(const std::string& layout, const Tool& tool,
+                   const std::function<void(const Window&)>& look = {}) {
         std::set<std::string> before;
         for (const Window& w : WindowsOf(m_client))
             before.insert(w.id);
@@ -1378,6 +1412,9 @@ protected:
                                      << " layout): new windows: " << Describe(opened) << "; grab "
                                      << shown.string();
         std::fprintf(stderr, "tool %s: %s\n", tool.name, Describe(opened).c_str());
+        // What the window shows is looked at before it is closed.
+        if (look && opened.size() == 1)
+            look(opened.front());
         // Escape, typed into the window as a person does (focus, then the key), or a click on its
         // button closes each window it opened, the last first.
         for (auto w = opened.rbegin(); w != opened.rend(); ++w) {
@@ -1440,12 +1477,25 @@ protected:
                              << Describe(WindowsOf(m_client)) << "; grab " << grab.string();
     }
 
+    // The demo's limited user (LimitedUserRoad.h): his name and password from the demo's line, and
+    // his road in the client once the operator's has left the site disconnected.
+    void ReadLimitedUser(Child& demo);
+    void LimitedUser(Child& demo, const QImage& everyPage);
+    void ClickIn(const Window& w, const DialogSpot& spot, int width, int height);
+    std::optional<Window> OpenAddressBook();
+    void PickSite(const Window& book);
+    bool MessageBoxShown();
+    QImage SheetTabs(const std::string& step);
+    QImage TabRow(const Window& sheet, const std::string& step);
+
     std::string m_variant;
     fs::path m_folder;
     fs::path m_station;
     pid_t m_client = -1;
     int m_grabs = 0;
     bool m_windowManager = false;
+    std::string m_user;
+    std::string m_password;
 };
 
 #include "LimitedUserRoad.h"

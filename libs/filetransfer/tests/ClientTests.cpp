@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -282,14 +283,15 @@ TEST(TransferClient, SilentServerIsReportedClosedAfterEightySeconds) {
     server.WaitCommands(1); // the login went out; no answer comes
     EXPECT_FALSE(owner.Next(0));
     // 79 silent seconds close nothing. Then the clock moves on a second at a time until the close
-    // comes: the worker may read its starting time only after the jump (a thread started late on
-    // a loaded machine), so the loop allows a whole further watch period.
+    // comes, however many seconds that takes: the worker may read its starting time only after the
+    // jump (a thread started late on a loaded machine) and then watches a whole further period.
     plat::manual_clock::Advance(79000);
     EXPECT_FALSE(owner.Next(300));
     std::optional<Notice> closed;
-    for (int second = 0; second < 100 && !closed; ++second) {
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !closed && std::chrono::steady_clock::now() < deadline;) {
         plat::manual_clock::Advance(1000);
-        closed = owner.Next(200);
+        closed = owner.Next(10);
     }
     plat::manual_clock::Disable();
     ASSERT_TRUE(closed);

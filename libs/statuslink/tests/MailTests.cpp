@@ -277,6 +277,25 @@ TEST_F(MailFixture, CancellingDuringTheConnectSendsNothingAndSaysNothing) {
     EXPECT_EQ(std::count(session.commands.begin(), session.commands.end(), "DATA"), 0);
 }
 
+TEST_F(MailFixture, ACancelAskedBeforeTheMailStartsEndsThatMailAndNoOther) {
+    // A server that takes the connection and never greets: a mail that goes on waits a reply's
+    // whole limit for it, then says the server cannot be reached.
+    plat::net::TcpListener silent;
+    ASSERT_EQ(silent.Listen("127.0.0.1", 0), plat::net::kNetOk);
+    plat::Settings::SetDword(plat::Hive::LocalMachine, kLinkSettingsKey, CEmailReport::kMailServerPortValue,
+                             silent.Port());
+    report.SetConfigure(&settings);
+    // The window's close comes while it starts the mail's worker, before the worker sends.
+    report.CancelSendMail();
+    EXPECT_EQ(report.SendEmail("subject", "body"), 0);
+    EXPECT_TRUE(notices.Notices().empty()) << "the mail was cancelled, not left to wait for the server";
+
+    // The cancel was that mail's: the next one goes out.
+    UseSink();
+    EXPECT_EQ(report.SendEmail("subject", "body"), 1);
+    EXPECT_EQ(OnlySession().commands.back(), "QUIT");
+}
+
 TEST_F(MailFixture, CancellingWhileAServerKeepsSilentEndsTheWaitAtOnce) {
     // A server that takes the connection and never greets.
     plat::net::TcpListener silent;

@@ -291,15 +291,21 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
               std::string::npos)
         << *limited;
 
-    // The client found the site's ports in the port table, logged in and saw live pictures. The
+    // The client found the site's ports in the port table, logged in, saw live pictures and
+    // fetched the site's validity list as its connection and two of its minute's checks do. The
     // demo's lines and the client's come in their own orders; the client's end follows both.
     const std::string ended = "client: ended with code 0";
+    const std::string minuteCheck =
+        "users: the client fetches the site's validity list (UExpired.dat) for its check once a minute";
     const std::vector<std::vector<std::string>> orders = {
         {
             "station: " + station.string(),
             listening,
             "login: the client logs in as site code \"DEMO01\"",
             "live: the client starts live video of cameras 0x0003",
+            // The site's validity list: the connection's fetch, then the minute's checks'.
+            "users: the client fetches the site's validity list (UExpired.dat) as it connects",
+            minuteCheck,
             ended,
             "site: stopped",
         },
@@ -307,9 +313,11 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
             "stand-in: control port " + std::to_string(control) + ", video port " + std::to_string(video) +
                 ", COemType 0",
             "stand-in: live pictures came",
+            "stand-in: the validity list came 3 of 3 times",
             ended,
         },
     };
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), minuteCheck), 2);
     for (const auto& order : orders) {
         size_t previous = 0;
         for (const std::string& line : order) {
@@ -748,6 +756,7 @@ TEST(DemoStation, TheDemoSiteIsInTheAddressBookAndConnectsAtStart) {
 // whether the program ended on the request or had to be killed; a program of another station and
 // one that has ended but is not reaped yet are left alone.
 TEST(DemoEndStationPrograms, SaysWhichProgramEndedOnItsRequestAndWhichWasKilled) {
+    constexpr uint32_t kStubbornEndMs = 3000;
     TempStation ours, other;
     const std::string home = "DIZUDE_HOME=" + ours.Root().string();
     const std::string otherHome = "DIZUDE_HOME=" + other.Root().string();
@@ -772,15 +781,30 @@ TEST(DemoEndStationPrograms, SaysWhichProgramEndedOnItsRequestAndWhichWasKilled)
     ASSERT_GT(stubborn, 0);
     ASSERT_GT(elsewhere, 0);
     ASSERT_GT(ended, 0);
-    // Each has taken its station (the exec of env's program) and the short one has ended.
-    ::usleep(500000);
+    // Each has taken its station (the exec of env's program, and the stubborn shell's of sleep)
+    // and the short one has ended.
+    const auto runs = [](pid_t pid, const char* program) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        return std::getline(comm, name) && name == program;
+    };
+    const auto gone = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        return !std::getline(stat, text) || text.substr(text.rfind(')') + 2, 1) == "Z";
+    };
+    const auto deadline = Clock::now() + kPreparedLine;
+    while (!(runs(polite, "sleep") && runs(stubborn, "sleep") && runs(elsewhere, "sleep") && gone(ended)) &&
+           Clock::now() < deadline)
+        ::usleep(10000);
 
     testing_support::ScopedEnv station{"DIZUDE_HOME", ours.Root().string()};
     char* text = nullptr;
     size_t size = 0;
     std::FILE* out = ::open_memstream(&text, &size);
     ASSERT_NE(out, nullptr);
-    demo::EndStationPrograms(-1, out);
+    // The time to end is the caller's: the stubborn program is killed once a few seconds have passed.
+    demo::EndStationPrograms(-1, out, kStubbornEndMs);
     std::fclose(out);
     const std::string lines(text, size);
     std::free(text);

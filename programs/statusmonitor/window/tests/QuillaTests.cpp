@@ -411,6 +411,7 @@ TEST_F(QuillaMailTest, ClosingDuringAMailCancelsItAndTheWindowGoesAfterwards) {
     frame->PostMessage(WM_CLOSE, 0, 0); // comes while the mail waits for the greeting
     ClickBox(0);
     EXPECT_EQ(0, Site(0).tNotified) << "the cancelled mail did not go";
+    EXPECT_TRUE(notices.Notices().empty()) << "the close cancelled the mail; it did not wait for the server";
     EXPECT_FALSE(ErrView()->List().GetCheck(0));
     EXPECT_FALSE(frame->IsNotifying());
     ASSERT_NE(nullptr, CWnd::FromHandle(frameHwnd)) << "not while the mail's handler ran";

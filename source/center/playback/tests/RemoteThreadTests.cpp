@@ -303,8 +303,9 @@ struct Played {
 };
 
 std::vector<Played> PlayToTheEnd(CVThreadPlay& thread, RecordingOwner& owner, const CVTime& from) {
-    if (auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(&thread))
-        remote->SetPaceClock(playtest::InstantPaceClock());
+    // Every picture thread holds its frames to the recorded pace: here on a clock that passes at once.
+    if (auto* pictures = dynamic_cast<CThreadPlayPictures*>(&thread))
+        pictures->SetPaceClock(playtest::InstantPaceClock());
     thread.SetPlayStartTime(from);
     thread.SetPlayFirst();
     thread.SetPlayStatus(PLAY_FORWARD);

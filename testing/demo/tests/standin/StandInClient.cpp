@@ -2,7 +2,9 @@
 // it prints the port table and the variant it finds, connects to 127.0.0.1 through the session
 // library as the client does (which reads the ports from the same table), logs in with the site ID
 // and password of the address book's first site, asks for live
-// video of cameras 1 and 2 and ends once pictures have come. Exit code 0 when all of that worked.
+// video of cameras 1 and 2, fetches the site's users' validity list as the client's connection and
+// two of its minute's checks do, and ends once pictures and the lists have come. Exit code 0 when
+// all of that worked.
 #include "platform/base/Settings.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/session/FrameQueue.h"
@@ -23,6 +25,9 @@ namespace {
 constexpr uint16_t kCameras = 0x0003;
 constexpr int kPictures = 5;
 constexpr auto kPictureWait = std::chrono::seconds(20);
+// The validity list's fetches: the connection's own and two checks'.
+constexpr int kValidityFetches = 3;
+constexpr int32_t kSetupFileKind = 4096;
 
 // The main window as the session reaches it: nothing to show here.
 using NoWindow = CSessionMainWindowDouble;
@@ -64,6 +69,7 @@ int main() {
     CFrameQueue queue;
     CServiceManager session;
     contexts.SetMainWindow(&window).SetCurrentPointers(&session, &store);
+    session.SetSiteName(siteId);
     if (session.Connect("127.0.0.1", "Demo", &queue) != 0 ||
         !session.Login(siteId.c_str(), password.c_str()) || session.StartLive(kCameras) != 0) {
         std::printf("stand-in: the site did not let the client in\n");
@@ -78,8 +84,12 @@ int main() {
         while (queue.Pop(bytes, tag) > 0)
             ++pictures;
     }
+    int lists = 0;
+    for (int fetch = 0; fetch < kValidityFetches; ++fetch)
+        lists += session.DownloadSetupFile("UExpired.dat", kSetupFileKind) ? 1 : 0;
     session.CloseConnect();
     contexts.Restore();
     std::printf("stand-in: %s\n", pictures >= kPictures ? "live pictures came" : "no live pictures came");
-    return pictures >= kPictures ? 0 : 1;
+    std::printf("stand-in: the validity list came %d of %d times\n", lists, kValidityFetches);
+    return pictures >= kPictures && lists == kValidityFetches ? 0 : 1;
 }
