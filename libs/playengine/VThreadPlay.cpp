@@ -314,14 +314,15 @@ void CVThreadPlay::SetPlayFirstFlag(int value) {
     m_bPlayFirst = value;
 }
 
-void CVThreadPlay::SetPlayStartTime(const CVTime& time) {
+bool CVThreadPlay::SetPlayStartTime(const CVTime& time) {
     std::lock_guard guard(m_requestLock);
     if (!OnLoopThread())
         ++m_nPositionRequests;
     else if (m_nPositionRequests != m_nTurnPositionRequests)
-        return; // the time reached by the step yields to the one asked for meanwhile
+        return false; // the time reached by the step yields to the one asked for meanwhile
     if (time != m_timeStart)
         m_timeStart.SetTime(time.GetTotalDay(), time.GetCSecPDay());
+    return true;
 }
 
 int CVThreadPlay::IsFrameSkip(int camera) {

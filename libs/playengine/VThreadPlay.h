@@ -129,7 +129,9 @@ public:
     // Stops, and the next read starts at the play start time.
     void SetPlayFirst();
     int IsPlayFirst() const { return m_bPlayFirst; }
-    void SetPlayStartTime(const CVTime& time);
+    // The time the next read starts at. Set by the loop's step, it yields to a time asked for
+    // meanwhile: false then, and the time asked for stands.
+    bool SetPlayStartTime(const CVTime& time);
     CVTime GetPlayStartTime() const {
         std::lock_guard guard(m_requestLock);
         return m_timeStart;

@@ -1,12 +1,14 @@
 // Messages between programs, posted by window title.
 #include "platform/base/LocalMessage.h"
 #include "platform/base/StationRoot.h"
+#include "testing/LocalSocketAddress.h"
 #include "testing/NoticeRecorder.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,10 +62,9 @@ TEST(LocalMessage, SocketLeftByAnEndedProgramIsReplaced) {
     const auto path = plat::LocalMessagePath("Crashed");
     // A socket bound and closed without removing its file, as a program that was killed leaves it.
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const testing_support::LocalSocketAddress address(path);
+    ASSERT_TRUE(address.Valid());
+    ASSERT_EQ(::bind(fd, address.Get(), address.Size()), 0);
     ::close(fd);
     EXPECT_FALSE(plat::PostLocalMessage("Crashed", 1, 0, 0));
     EXPECT_FALSE(plat::LocalListenerExists("Crashed"));
@@ -160,13 +161,22 @@ TEST(LocalMessage, ADeepStationStillCarriesMessages) {
     testing_support::TempStation station;
     const std::string title = "Pentrix Dizude - SITE : DEMO01(Demo recorder)";
     const std::string other = "Pentrix Dizude - SITE : DEMO02(Demo recorder)";
-    // The folder's length that leaves the name no readable letter.
-    const int room = static_cast<int>(sizeof(sockaddr_un::sun_path) - 1 - station.Root().string().size() -
-                                      std::strlen("/") - std::strlen("/run/msg--0123456789abcdef.sock"));
+    // The folder's length that leaves the name no readable letter (below zero when the temporary
+    // folder alone is that deep).
+    const int room = static_cast<int>(sizeof(sockaddr_un::sun_path) - 1) -
+                     static_cast<int>(station.Root().string().size() + std::strlen("/") +
+                                      std::strlen("/run/msg--0123456789abcdef.sock"));
     for (int beyond : {-30, -5, 0, 1, 40, 150}) {
-        ASSERT_GT(room + beyond, 1);
-        const std::filesystem::path deep =
-            station.Root() / std::string(static_cast<size_t>(room + beyond), 'd');
+        // A path longer than an address holds can be made under any temporary folder: a folder of
+        // one letter is then already too long. A path that fits needs the temporary folder short
+        // enough; under a deeper one that case cannot be made and is left out.
+        const int length = beyond > 0 ? std::max(room + beyond, 1) : room + beyond;
+        if (length < 1) {
+            RecordProperty("left out", "a path " + std::to_string(-beyond) + " letters short of the room: " +
+                                           station.Root().string() + " is too deep for it");
+            continue;
+        }
+        const std::filesystem::path deep = station.Root() / std::string(static_cast<size_t>(length), 'd');
         const testing_support::ScopedEnv home("DIZUDE_HOME", deep.c_str());
         SCOPED_TRACE(deep.string());
         EXPECT_EQ(plat::LocalMessagePath(title).string().size() < sizeof(sockaddr_un::sun_path), beyond <= 0);

@@ -7,6 +7,7 @@
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 #include "testing/ChildProcess.h"
+#include "testing/LocalSocketAddress.h"
 #include "testing/TempStation.h"
 #include "testing/ui/UiTest.h"
 
@@ -105,14 +106,11 @@ TEST_F(LocalMessageLinkTest, WhatTheWindowDoesNotTakeNeverReachesIt) {
     EXPECT_TRUE(plat::PostLocalMessage(kTitle, WM_SETTEXT, 0, 0x1234));
     const int raw = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(raw, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = plat::LocalMessagePath(kTitle).string();
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const testing_support::LocalSocketAddress address(plat::LocalMessagePath(kTitle));
+    ASSERT_TRUE(address.Valid());
     const char junk[5] = {1, 2, 3, 4, 5};
-    EXPECT_EQ(
-        ::sendto(raw, junk, sizeof junk, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address),
-        static_cast<ssize_t>(sizeof junk));
+    EXPECT_EQ(::sendto(raw, junk, sizeof junk, 0, address.Get(), address.Size()),
+              static_cast<ssize_t>(sizeof junk));
     ::close(raw);
     // What follows still arrives, and arrives alone.
     EXPECT_TRUE(plat::PostLocalMessage(kTitle, kActivity, 102, 1012));

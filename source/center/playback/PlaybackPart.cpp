@@ -140,9 +140,17 @@ bool CPlaybackPart::MoveTo(const CVTime& time) {
     if (!CanChangeTime())
         return false;
     m_pPlayThread->SetPlayFirst();
-    SetPlayTime(time);
-    m_pPlayThread->SetPlayStartTime(time);
+    PutPlayTime(time);
     return true;
+}
+
+void CPlaybackPart::PutPlayTime(const CVTime& time) {
+    // The play time and the thread's start change together: a frame the thread reports meanwhile
+    // finds both at the time asked for.
+    std::lock_guard lock(m_csPlayTime);
+    m_timePlay = time;
+    if (m_pPlayThread)
+        m_pPlayThread->SetPlayStartTime(time);
 }
 
 CPlaybackPart::FrameTime CPlaybackPart::FollowFrame(const CVTime& time, int mode) {
@@ -163,10 +171,12 @@ CPlaybackPart::FrameTime CPlaybackPart::FollowFrame(const CVTime& time, int mode
             const int hour = mode == 1 ? 23 : 0, minute = mode == 1 ? 59 : 0;
             shown.SetLocalTime(a.wYear, a.wMonth, a.wDay, hour, minute, 0, 0, tz, 1);
         }
+        // A frame of a step that a new time overtook (a minute chosen while the step showed the
+        // one before) leaves the play time at the time chosen, where the thread goes on from.
+        if (thread && !thread->SetPlayStartTime(shown))
+            return {1, false, false};
         m_timePlay = shown;
     }
-    if (thread)
-        thread->SetPlayStartTime(shown);
     // The panel's time line follows, except while the thread shows a searched frame.
     const bool panelTime = PanelExists() && thread && thread->GetCurrPlayStatus() != PLAY_SEARCH_DISPLAY;
     return {1, true, panelTime};
@@ -213,9 +223,9 @@ bool CPlaybackPart::ChangeTimeOfDay(const std::function<bool(SYSTEMTIME&)>& chan
         if (!next.SetLocalTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, 0, tz, 1))
             return false;
         m_timePlay = next;
+        if (m_pPlayThread)
+            m_pPlayThread->SetPlayStartTime(next);
     }
-    if (m_pPlayThread)
-        m_pPlayThread->SetPlayStartTime(next);
     return true;
 }
 
@@ -293,10 +303,8 @@ std::optional<CVTime> CPlaybackPart::PickDay(int cell) {
 }
 
 void CPlaybackPart::BeginSearch(const CVTime& now) {
-    SetPlayTime(now);
+    PutPlayTime(now);
     SetSpeed(0);
     m_dwMonthDays = 0;
-    if (m_pPlayThread)
-        m_pPlayThread->SetPlayStartTime(now);
     AskMonthDays(now);
 }

@@ -80,8 +80,9 @@ public:
     bool MoveTo(const CVTime& time);
     // A thread reports the time of the frame it shows (mode 0; 1 and 2: past the day's end or
     // before its start, shown as 23:59 and 00:00). answer: 1, or 0 for a time of another day,
-    // which changes nothing. moved: the play time changed and went to the thread as its start;
-    // panelTime: the search panel's time line follows it.
+    // which changes nothing. moved: the play time changed and went to the thread as its start (a
+    // frame of a step that a time asked for meanwhile overtook moves nothing); panelTime: the
+    // search panel's time line follows it.
     struct FrameTime {
         int answer = 1;
         bool moved = false;
@@ -167,6 +168,8 @@ public:
 
 private:
     void EndThread();
+    // The play time and the thread's start time, set together.
+    void PutPlayTime(const CVTime& time);
     // The play time's local fields as change leaves them (false: no change), within the site's
     // zone; the new time goes to the thread.
     bool ChangeTimeOfDay(const std::function<bool(SYSTEMTIME&)>& change);

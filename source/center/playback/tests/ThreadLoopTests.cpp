@@ -1,6 +1,6 @@
 // The playback threads with their loops running: a local store played to its end through the
-// engine's reader, and a site request that stalls ended by a stop request, so the thread stops
-// and exits within its bound.
+// engine's reader, a site request that stalls ended by a stop request, so the thread stops and
+// exits within its bound, and a frame a step shows after a new time was chosen.
 #include "platform/base/Event.h"
 #include "platform/storerecords/VIFManager.h"
 #include "source/center/playback/PlaybackPart.h"
@@ -9,11 +9,14 @@
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/tests/PlaybackFixtures.h"
 #include "source/center/playback/tests/RemoteSiteFakes.h"
+#include "testing/IdlePlayThread.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -52,6 +55,41 @@ public:
     }
     plat::Event entered{true};
     plat::Event stop{true};
+};
+
+// A thread whose searched-frame step waits until the test lets it go on, then reports the frame of
+// the time the step began at to the playback part, as the site's thread does with a frame that
+// came late.
+class LateFrameThread : public testing_support::IdlePlayThread {
+public:
+    LateFrameThread(CPlaybackPart& part, const CVTime& frame) : m_part(part), m_frame(frame) {
+        m_pSiteInfo = std::make_unique<CVIFManager>();
+        m_bReadController = 1;
+    }
+    ~LateFrameThread() override { EndThread(); }
+    long DisplayFrameQuillaSearch() override {
+        entered.Set();
+        goOn.Wait(kBoundMs);
+        followed = m_part.FollowFrame(m_frame, 0);
+        reported.Set();
+        return 0;
+    }
+    long IdleStopped() override { return Idle(); }
+    long IdlePaused() override { return Idle(); }
+    void Exit() override { CVThreadPlay::Exit(); }
+
+    plat::Event entered{true};
+    plat::Event goOn{true};
+    plat::Event reported{true};
+    CPlaybackPart::FrameTime followed;
+
+private:
+    static long Idle() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+    CPlaybackPart& m_part;
+    const CVTime m_frame;
 };
 
 TEST(ThreadLoopTest, BoxUnitThreadPlaysABackupFolderToItsEnd) {
@@ -237,6 +275,29 @@ TEST(ThreadLoopTest, StalledSiteRequestEndsOnStopAndTheThreadExits) {
     EXPECT_EQ(thread.ThreadWait(kBoundMs), plat::kWaitObject0);
     EXPECT_FALSE(thread.IsThreadRunning());
     EXPECT_EQ(owner.ShownCount(), 0u);
+}
+
+// A minute chosen while the thread still shows the one before: the frame that step shows late moves
+// neither the play time nor the thread's start away from the minute chosen.
+TEST(ThreadLoopTest, AFrameOfAStepThatANewTimeOvertookLeavesThePlayTimeAtTheTimeChosen) {
+    const CVTime before{2024, 5, 6, 10, 1, 30, 0};
+    const CVTime chosen{2024, 5, 6, 10, 0, 0, 0};
+    CPlaybackPart part(nullptr);
+    auto made = std::make_unique<LateFrameThread>(part, before);
+    LateFrameThread* thread = made.get();
+    part.Take(std::move(made));
+    part.SetPlayTime(before);
+    thread->SetPlayStartTime(before);
+    ASSERT_TRUE(thread->CreateVThread());
+    thread->SetPlayStatus(PLAY_SEARCH_DISPLAY);
+    ASSERT_EQ(thread->entered.Wait(kBoundMs), plat::kWaitObject0);
+    ASSERT_TRUE(part.MoveTo(chosen));
+    thread->goOn.Set();
+    ASSERT_EQ(thread->reported.Wait(kBoundMs), plat::kWaitObject0);
+    EXPECT_FALSE(thread->followed.moved);
+    EXPECT_EQ(part.PlayTime(), chosen);
+    EXPECT_EQ(thread->GetPlayStartTime(), chosen);
+    part.End();
 }
 
 } // namespace

@@ -610,9 +610,6 @@ BOOL CAstraPreset::OnSetActive() {
 
 BOOL CAstraPreset::OnKillActive() {
     StopMoving();
-    // A key still held on the page that goes does not start the camera again behind it.
-    for (CSkinButton& button : m_btnKeypad)
-        button.ResetPress();
     return CSetupPage::OnKillActive();
 }
 

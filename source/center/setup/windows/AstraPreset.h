@@ -6,6 +6,7 @@
 // SAVE.
 #pragma once
 
+#include "platform/base/Event.h"
 #include "platform/ui/RectTracker.h"
 #include "source/center/analytics/ZoneRecord.h"
 #include "source/center/common/windows/SkinButton.h"
@@ -131,8 +132,12 @@ private:
     void PaintKeypadPanel(CDC* dc) const;
     void PaintZones(CDC* dc);
     bool UserRight() const;
+    // Lets go of the keypad's keys and stops the movement a key holds.
     void StopMoving();
+    // A preset command for the current camera.
     void SendPtz(int code, int value);
+    // One PTZ command, written after every command the page asked for before it.
+    void SendInOrder(int code, int value, int camera);
     void OnKeypad(int id);
     void OnPresetButton(int n);
     // SAVE: the page's Send, which writes and uploads the zones.
@@ -162,6 +167,7 @@ private:
     int m_anCaps[4] = {};
     CPtzSpecTable m_ptzTable;
     CPtzMotionHold m_hold;
+    std::shared_ptr<plat::Event> m_lastPtzSend; // set once the last command asked for is written
     CSkinButton m_btnCamera[kCameras];
     CSkinButton m_btnKeypad[8];
     CSkinButton m_btnPreset[10];

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,12 +79,26 @@ void CAstraPreset::PlaceKeypad(bool right) {
 }
 
 void CAstraPreset::SendPtz(int code, int value) {
+    if (HasCamera())
+        SendInOrder(code, value, m_nCamera);
+}
+
+void CAstraPreset::SendInOrder(int code, int value, int camera) {
     CServiceManager* session = Site().session;
-    if (!session || !HasCamera())
+    if (!session)
         return;
-    const auto camera = static_cast<uint16_t>(m_nCamera);
-    CallPumping(
-        [&] { session->SendPtzCommand(static_cast<uint16_t>(value), static_cast<uint32_t>(code), camera); });
+    // The page waits for each command pumping, so a stop can be asked for while a start is still
+    // on its way (the sheet closed meanwhile): each command is written only after the one asked
+    // for before it, and the site never gets a stop before its start.
+    auto done = std::make_shared<plat::Event>(true, false);
+    const std::shared_ptr<plat::Event> before = std::exchange(m_lastPtzSend, done);
+    CallPumping([&] {
+        if (before)
+            before->Wait(plat::kInfinite);
+        session->SendPtzCommand(static_cast<uint16_t>(value), static_cast<uint32_t>(code),
+                                static_cast<uint16_t>(camera));
+        done->Set();
+    });
 }
 
 void CAstraPreset::OnKeypad(int id) {
@@ -90,24 +106,17 @@ void CAstraPreset::OnKeypad(int id) {
         static_cast<int>(std::find(std::begin(kKeypadIds), std::end(kKeypadIds), id) - kKeypadIds);
     if (index >= 8 || !HasCamera())
         return;
-    if (const auto sent = m_hold.OnButton(index, m_btnKeypad[index].IsLatched(), m_nCamera)) {
-        CServiceManager* session = Site().session;
-        if (!session)
-            return;
-        const auto camera = static_cast<uint16_t>(sent->camera);
-        const auto code = static_cast<uint32_t>(sent->code);
-        CallPumping([&] { session->SendPtzCommand(0, code, camera); });
-    }
+    if (const auto sent = m_hold.OnButton(index, m_btnKeypad[index].IsLatched(), m_nCamera))
+        SendInOrder(sent->code, 0, sent->camera);
 }
 
 void CAstraPreset::StopMoving() {
-    CServiceManager* session = Site().session;
+    // The keys let go first: a held key's repeat that fell due while the stop is on its way would
+    // start the camera again behind the stop.
+    for (CSkinButton& button : m_btnKeypad)
+        button.ResetPress();
     for (const CPtzMotionHold::Send& stop : m_hold.ReleaseAll())
-        if (session) {
-            const auto camera = static_cast<uint16_t>(stop.camera);
-            const auto code = static_cast<uint32_t>(stop.code);
-            CallPumping([&] { session->SendPtzCommand(0, code, camera); });
-        }
+        SendInOrder(stop.code, 0, stop.camera);
 }
 
 void CAstraPreset::OnPresetButton(int n) {

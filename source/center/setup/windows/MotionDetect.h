@@ -139,7 +139,7 @@ private:
     void AreaUnder(CPoint point, int& area, int& gate) const;
     void DrawNewShape(CPoint press);
     void OnResetAddAll();
-    void OnReset();
+    void OnReset() override;
     void OnNeverUpdate();
     void OnSliderReleased();
     void OnDurationReleased();

@@ -150,7 +150,7 @@ protected:
     // Send: the page's records go to the site. Every page answers it, also one whose Send stays
     // hidden.
     virtual void OnSend() = 0;
-    void OnClose();
+    void OnClose() override;
     // Opens the busy dialog; remembers whether this page opened it.
     void OpenBusy(uint32_t captionId = IDS_SETUP_BUSY);
     void CloseBusy();

@@ -99,7 +99,7 @@ private:
     void OnApplyUser();
     void OnDeleteUser();
     bool OnSend();
-    void OnClose();
+    void OnClose() override;
     void OnAddUser();
     void OnCancelEdit();
     void OnEnableAllRights();

@@ -1,12 +1,15 @@
 // The Astra Zone page against the fake site: the site's zones shown, one moved and one drawn with
 // the mouse, SAVE writing AstraZone.DAT whole and the site storing it; the picture with its zones
 // on a grabbed page; the keypad's hold rule on the manual clock with the commands (600) as the
-// site receives them; the stop of a movement when the page is left; values from the file that
-// name no list entry.
+// site receives them; the stop of a movement when the page is left or the sheet closes; values from
+// the file that name no list entry.
 #include "source/center/setup/windows/AstraPreset.h"
 
+#include "platform/base/Clock.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/UiThread.h"
 #include "source/center/session/ServiceCodes.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/HeightSetup.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
@@ -16,10 +19,15 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +37,32 @@ using Page = CAstraPreset;
 using fakesite::PtzMove;
 
 constexpr uint32_t kFrameWaitMs = 5000;
+
+// The main window as the session sees it. The session asks it for the user's PTZ priority on the
+// page's worker as it writes each PTZ command: a step the test sets runs at the next lookup, and
+// the command is written when the step has returned.
+class PriorityLookup : public CSessionMainWindowDouble {
+public:
+    void AtNextLookup(std::function<void()> step) {
+        std::lock_guard guard(m_lock);
+        m_step = std::move(step);
+    }
+    bool GetPtzUserPriority(uint32_t& priority) override {
+        std::function<void()> step;
+        {
+            std::lock_guard guard(m_lock);
+            step = std::exchange(m_step, nullptr);
+        }
+        if (step)
+            step();
+        priority = 1; // the priority of a station without a main window
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    std::function<void()> m_step;
+};
 
 class ZonePageTest : public SetupWindowTest {
 protected:
@@ -108,10 +142,19 @@ protected:
         return moves;
     }
     static CWnd& Button(Page& page, int id) { return *page.GetDlgItem(id); }
+    // Holds the calling worker until the manual clock, which the page's pumping waits move on,
+    // stands ms after from, or until done answers true; 20 s of real time at most.
+    static void HoldUntil(uint32_t from, uint32_t ms, const std::function<bool()>& done = {}) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (plat::GetTickCount() - from < ms && !(done && done()) &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // Shown by the page (the sheet itself may not be on screen yet).
     static bool Shown(Page& page, int id) { return (page.GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0; }
 
     tagZONE_SETUP zones[16];
+    PriorityLookup mainWindow;
 };
 
 TEST_F(ZonePageTest, ZonesMovedAndDrawnByMouseAreSavedWholeToTheSite) {
@@ -245,9 +288,12 @@ TEST_F(ZonePageTest, KeypadHoldsOneMovementAtATimeOnTheManualClock) {
     });
 }
 
+// The stop of the page that is left is on its way until the held key's repeat has fallen due: the
+// key lets go first, so nothing starts the camera again behind the stop.
 TEST_F(ZonePageTest, LeavingThePageStopsTheCameraThatIsMoving) {
     host.psa1 = 4 | kPsa1Ruler; // the ruler page too, to leave to
     PutZones();
+    contexts.SetMainWindow(&mainWindow);
     ConnectWithCameras();
     RunSheet([&](CDizudeSetupSheet& sheet, Page& page) {
         site.ClearReceived();
@@ -260,11 +306,38 @@ TEST_F(ZonePageTest, LeavingThePageStopsTheCameraThatIsMoving) {
             if (dynamic_cast<CHeightSetup*>(sheet.GetPage(i)))
                 other = i;
         ASSERT_GE(other, 0);
+        const uint32_t left = plat::GetTickCount();
+        mainWindow.AtNextLookup([&] { HoldUntil(left, 2 * CSkinButton::kRepeatPeriodMs); });
         sheet.SetActivePage(other);
         EXPECT_FALSE(page.IsMoving());
         testing_ui::ReleaseMouse(zoomIn, CPoint(5, 5));
         EXPECT_EQ(Moves(), (std::vector<PtzMove>{{1, 30, 0}, {1, 31, 0}}));
     });
+}
+
+// The station closes the sheet while a held key's start is on its way to the site: the page's stop
+// goes after the start, so the camera is left standing.
+TEST_F(ZonePageTest, ASheetClosedWhileAStartIsOnItsWayStopsTheCameraAfterIt) {
+    PutZones();
+    contexts.SetMainWindow(&mainWindow);
+    ConnectWithCameras();
+    RunSheet([&](CDizudeSetupSheet& sheet, Page& page) {
+        site.ClearReceived();
+        CWnd& zoomIn = Button(page, Page::IDC_ZOOM_IN);
+        const uint32_t pressed = plat::GetTickCount();
+        mainWindow.AtNextLookup([&] {
+            ui::PostToUiThread([&sheet] { sheet.CloseSheet(); });
+            HoldUntil(pressed, 2000, [&] {
+                const std::vector<PtzMove> moves = fakesite::PtzMoves(site.Received());
+                return std::find(moves.begin(), moves.end(), PtzMove{1, 31, 0}) != moves.end();
+            });
+        });
+        testing_ui::PressMouse(zoomIn, CPoint(5, 5));
+        testing_ui::AdvanceTime(100);
+        EXPECT_FALSE(page.IsMoving());
+        testing_ui::ReleaseMouse(zoomIn, CPoint(5, 5));
+    });
+    EXPECT_EQ(Moves(), (std::vector<PtzMove>{{1, 30, 0}, {1, 31, 0}}));
 }
 
 TEST_F(ZonePageTest, KeypadFollowsTheCamerasPtzSpecAndTheUsersRight) {

@@ -245,7 +245,9 @@ protected:
         testing_ui::Click(b, CPoint(3, 3));
     }
     // Plays from the minute's start until the pictures of every camera of the grid came, and
-    // pauses again.
+    // pauses again: once the time is set only the play's own frames move the play time (a frame
+    // that the searched-frame step still shows for the time before does not), so a play time past
+    // second 30 means every camera's frames up to then were shown.
     void PlayAWhile() {
         window->Search().SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
         window->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);

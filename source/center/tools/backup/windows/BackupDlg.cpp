@@ -157,7 +157,6 @@ constexpr int kAviIdsAfterCameras[] = {CBackupDlg::IDC_CAMERA_ALL, CBackupDlg::I
 constexpr const char* kCaptionTemplates[] = {
     "", "[<NO>] [<NC>] [<DT>] [<TM>]", "[<NO>] [<DT>] [<TM>]", "[<NC>] [<DT>] [<TM>]", "[<NO>]", "[<NC>]"};
 constexpr uint32_t IDS_NO_USE = 65028;
-constexpr uint32_t IDS_PATH_FORMAT = 9577;
 constexpr uint32_t IDS_PATH = 63240;
 constexpr uint32_t IDS_CAPTION = 64656;
 constexpr uint32_t IDS_LOW = 64658;

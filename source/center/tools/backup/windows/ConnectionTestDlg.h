@@ -99,7 +99,7 @@ private:
     void Handle(const TRANSFER_REPORT& report);
     void Send(int32_t id);
     void FillDriveList(const std::vector<uint8_t>& data);
-    void OnClose();
+    void OnClose() override;
     void SetStatus(uint32_t text);
     void DropClient();
 
